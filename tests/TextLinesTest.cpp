@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace zorozod {
 namespace {
 
@@ -48,6 +55,34 @@ TEST(ReadWholeFile, ReadsBytesAndFailsOnMissingFilesAndFolders) {
     EXPECT_THROW(ReadWholeFile(dir.file("missing")), ZoroZodError);
     EXPECT_THROW(ReadWholeFile(dir.path().string()), ZoroZodError);
 }
+
+#ifndef _WIN32
+TEST(ReadWholeFile, TheEditorReadsRegularFilesOnlyAndNeverWaits) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("report.LIS");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::WriteFile(dir.file("Pilots.box"), "CVToolBox");
+    ASSERT_EQ(::symlink(dir.file("Pilots.box").c_str(), dir.file("link.box").c_str()), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path().string(), dir.file("gone")}) {
+        EXPECT_FALSE(CanOpenForReading(path)) << path;
+        EXPECT_EQ(test::FailureMessage([&] { ReadWholeFile(path); }), "Cannot open file " + path);
+    }
+    EXPECT_TRUE(CanOpenForReading(dir.file("link.box")));  // a link to a file is that file
+    EXPECT_EQ(ReadWholeFile(dir.file("link.box")), "CVToolBox");
+    // the tool reads what its user names, a pipe included
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const bool wrote = fd >= 0 && ::write(fd, "CVToolBox\r\n", 11) == 11;
+        ::_exit(wrote ? 0 : 1);
+    }
+    EXPECT_EQ(ReadWholeFile(fifo, FileKinds::Any), "CVToolBox\r\n");
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_THROW(ReadWholeFile(dir.path().string(), FileKinds::Any), ZoroZodError);
+}
+#endif
 
 }  // namespace
 }  // namespace zorozod

@@ -67,7 +67,7 @@ void WriteLine(std::FILE* stream, std::string_view text) {
 
 // Reads FILE; on refusal or error prints the message and returns false.
 bool ReadOrSay(const std::string& path, AbsenceTable& table) {
-    ToolBoxReadResult read = ReadToolBoxFile(path);
+    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any);
     switch (read.outcome) {
         case ToolBoxReadOutcome::Loaded:
             table = std::move(read.table);
@@ -120,7 +120,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     SyncLog log;
     SyncOutcome outcome = SyncOutcome::Error;
     try {
-        report = ReadWholeFile(reportPath);
+        report = ReadWholeFile(reportPath, FileKinds::Any);
         outcome = SyncFromReport(SplitLines(report), reportPath, table, log);
     } catch (const ZoroZodError&) {
         // a report that cannot be read takes the error path, with an empty log

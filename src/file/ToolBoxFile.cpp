@@ -47,10 +47,10 @@ ToolBoxReadResult ParseToolBoxText(std::string_view bytes) {
     return result;
 }
 
-ToolBoxReadResult ReadToolBoxFile(const std::string& path) {
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
     std::string bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, kinds);
     } catch (const ZoroZodError&) {
         return {};
     }

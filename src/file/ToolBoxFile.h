@@ -1,6 +1,7 @@
 // The toolbox file (*.box): reading, with its acceptance test, and writing.
 #pragma once
 
+#include "file/TextLines.h"
 #include "model/AbsenceTable.h"
 
 #include <string>
@@ -34,8 +35,9 @@ struct ToolBoxReadResult {
 // outcomes; the count line never sizes an allocation beyond what the text holds.
 ToolBoxReadResult ParseToolBoxText(std::string_view bytes);
 
-// Reads the file at `path`; a file that cannot be read is the Error outcome.
-ToolBoxReadResult ReadToolBoxFile(const std::string& path);
+// Reads the file at `path`; a file that cannot be read, or is not of the
+// kinds accepted, is the Error outcome.
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
 
 // The bytes of a toolbox file holding rows 1..N of `table`: 5 + 13 x N + 1
 // lines, each ending in CR LF.

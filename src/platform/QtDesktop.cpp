@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -22,6 +23,15 @@ int Ask(const QString& caption, const QString& text, QMessageBox::StandardButton
     QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, Owner());
     box.setEscapeButton(escape);
     return box.exec();
+}
+
+// Where a file dialog starts: a regular file's path selects it in its folder;
+// any other path (a folder, a FIFO, a device, a file that is gone) starts in
+// the folder that holds it, which is never opened or read.
+QString StartPath(const QString& initialPath) {
+    if (initialPath.isEmpty()) return initialPath;
+    const QFileInfo info(initialPath);
+    return info.isFile() ? initialPath : info.absolutePath();
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ Desktop::Answer QtDesktop::askYesNoCancel(const QString& caption, const QString&
 }
 
 std::optional<QString> QtDesktop::chooseFileToOpen(const FileDialogSetup& setup) {
-    QFileDialog dialog(Owner(), setup.title, setup.initialPath);  // a file's path opens its folder
+    QFileDialog dialog(Owner(), setup.title, StartPath(setup.initialPath));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(setup.filters);
@@ -64,7 +74,7 @@ std::optional<QString> QtDesktop::chooseFileToOpen(const FileDialogSetup& setup)
 }
 
 std::optional<QString> QtDesktop::chooseFileToSave(const FileDialogSetup& setup) {
-    QFileDialog dialog(Owner(), setup.title, setup.initialPath);  // a file's path opens its folder
+    QFileDialog dialog(Owner(), setup.title, StartPath(setup.initialPath));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
