@@ -16,7 +16,7 @@ using namespace std::string_literals;
 class FileSettings : public testing::Test {
 protected:
     test::TempDir dir;
-    std::string path = dir.file("etc/zorozod/settings.reg");
+    std::string path = test::MakeFolderFor(dir.file("etc/zorozod/settings.reg"));
     FileSettingsStore store{path};
 };
 
@@ -45,7 +45,6 @@ TEST_F(FileSettings, ValuesKeepTheirTypesAndBytesInTheExportStyle) {
 }
 
 TEST_F(FileSettings, AValueOfTheWrongTypeIsAnInvalidDataType) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     test::WriteFile(path,
                     "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\ZoroZod Edit]\r\n\"X\"=\"30\"\r\n\"Last Dir\"=dword:00000001\r\n"
                     "\"H\"=hex:01,02\r\njunk line\r\n\"W\"=dword:1e\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Y\"=dword:00000005\r\n");
@@ -125,6 +124,29 @@ TEST_F(FileSettings, WritersInTwoProcessesAtOnceLoseNothing) {
             EXPECT_EQ(store.readInteger("P" + std::to_string(c) + "-" + std::to_string(i)), i);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"etc"});
 }
+
+struct FitCase {
+    std::string name;
+    ScreenRect stored, fit;
+};
+
+class FitOnScreensTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitOnScreensTest, KeepsThePlacementUnlessTheWindowWouldBeLostOrTooLarge) {
+    // two screens side by side, less a task bar
+    EXPECT_EQ(FitOnScreens(GetParam().stored, {0, 0, 3840, 1040}), GetParam().fit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, FitOnScreensTest, testing::Values(
+    FitCase{"OnScreen", {100, 250, 700, 450}, {100, 250, 700, 450}},
+    FitCase{"OnTheSecondScreen", {2000, 30, 600, 400}, {2000, 30, 600, 400}},
+    FitCase{"MaximisedReportsItsFrame", {-8, -8, 3856, 1056}, {-8, -8, 3840, 1040}},
+    FitCase{"PartlyOff", {-300, 900, 600, 400}, {-300, 900, 600, 400}},
+    FitCase{"WhollyLeft", {-5000, 30, 600, 400}, {0, 30, 600, 400}},
+    FitCase{"WhollyBelow", {100, 1040, 600, 400}, {100, 640, 600, 400}},
+    FitCase{"Extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 3840, 1040}},
+    FitCase{"FarRightAndTall", {INT32_MAX, 0, 600, 5000}, {3240, 0, 600, 1040}}),
+    [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 struct StartupCase {
     std::string name;

@@ -14,6 +14,10 @@
 
 #include <random>
 #else
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,6 +51,11 @@ std::vector<std::string> TempDir::entries() const {
     for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string MakeFolderFor(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -141,7 +150,7 @@ HANDLE TemporaryHandle() {
 
 }  // namespace
 
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit) {
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit) {
     (void)fileSizeLimit;  // no such limit on this system
     std::wstring command;
     for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(arg);
@@ -158,7 +167,12 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
     ProcessResult result;
     if (::CreateProcessW(Wide(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                          &process)) {
-        ::WaitForSingleObject(process.hProcess, INFINITE);
+        if (::WaitForSingleObject(process.hProcess, timeLimit > 0 ? static_cast<DWORD>(timeLimit) * 1000 : INFINITE) ==
+            WAIT_TIMEOUT) {
+            result.timedOut = true;
+            ::TerminateProcess(process.hProcess, 1);
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+        }
         DWORD code = 0;
         ::GetExitCodeProcess(process.hProcess, &code);
         result.exitCode = static_cast<int>(code);
@@ -187,7 +201,7 @@ std::string Drain(int fd) {
 
 }  // namespace
 
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit) {
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit) {
     char outName[] = "/tmp/zorozod-out-XXXXXX";
     char errName[] = "/tmp/zorozod-err-XXXXXX";
     const int outFd = ::mkstemp(outName);
@@ -196,6 +210,7 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
     ::unlink(errName);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         ::dup2(outFd, 1);
@@ -210,9 +225,18 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
         ::execv(args[0], args.data());
         ::_exit(127);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     ProcessResult result;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+    while (timeLimit > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            result.timedOut = true;
+            ::kill(-pid, SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (timeLimit <= 0 || result.timedOut) ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     ::lseek(outFd, 0, SEEK_SET);
     ::lseek(errFd, 0, SEEK_SET);

@@ -29,6 +29,8 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// Makes the folder that will hold `path`; gives back `path`.
+std::string MakeFolderFor(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // Joins lines, putting `brk` after each one.
@@ -50,12 +52,14 @@ std::string FailureMessage(const std::function<void()>& action);
 
 struct ProcessResult {
     int exitCode = -1;
+    bool timedOut = false;  // it was still running at the time limit and was killed
     std::string out;
     std::string err;
 };
 
 // Runs a program with arguments, stdin from /dev/null, and collects its
-// output. A file size limit (bytes) makes its writes past that size fail.
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1);
+// output. A file size limit (bytes) makes its writes past that size fail; a
+// time limit (seconds, 0: none) ends a program that hangs, with all it started.
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1, int timeLimit = 0);
 
 }  // namespace zorozod::test

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -276,8 +277,13 @@ void TCVToolBoxEdit::readStartupSettings() {
         // The last file is reopened only when it can be opened for reading.
         if (CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir)) CurrentFileName = stored.lastDir;
     }
-    move(stored.x, stored.y);
-    resize(stored.w, stored.h);
+    // A placement that would put the window off every screen, or make it larger
+    // than they are (and so too costly to draw), is brought onto them.
+    const QRect area = screen()->availableVirtualGeometry();
+    const ScreenRect placed =
+        FitOnScreens({stored.x, stored.y, stored.w, stored.h}, {area.x(), area.y(), area.width(), area.height()});
+    move(placed.left, placed.top);
+    resize(placed.width, placed.height);
 }
 
 int TCVToolBoxEdit::selectedRow() const {

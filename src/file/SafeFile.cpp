@@ -120,17 +120,30 @@ private:
     bool committed_ = false;
 };
 
-void SyncFolderOf(const std::string& target) {
-    std::string folder = std::filesystem::path(target).parent_path().string();
+}  // namespace
+
+bool WriteAllAndSync(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    return ::fsync(fd) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);  // best effort: the rename itself has already happened
         ::close(fd);
     }
 }
-
-}  // namespace
 
 void ReplaceFileSafely(const std::string& path, std::string_view bytes) {
     const std::string target = ResolveTarget(path);
@@ -142,16 +155,7 @@ void ReplaceFileSafely(const std::string& path, std::string_view bytes) {
     if (!temp.created()) CannotCreate(path);
     if (::fchmod(temp.fd(), exists ? (old.st_mode & 07777) : NewFileMode()) != 0) CannotCreate(path);
 
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t wrote = ::write(temp.fd(), data, left);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) StreamWriteError();
-        data += wrote;
-        left -= static_cast<std::size_t>(wrote);
-    }
-    if (::fsync(temp.fd()) != 0 || !temp.close()) StreamWriteError();
+    if (!WriteAllAndSync(temp.fd(), bytes) || !temp.close()) StreamWriteError();
     if (::rename(temp.name().c_str(), target.c_str()) != 0) CannotCreate(path);
     temp.commit();
     SyncFolderOf(target);

@@ -14,3 +14,15 @@ namespace zorozod {
 void ReplaceFileSafely(const std::string& path, std::string_view bytes);
 
 }  // namespace zorozod
+
+#ifndef _WIN32
+namespace zorozod {
+
+// Writes all of `bytes` to `fd` and flushes them to disk; false on any failure.
+bool WriteAllAndSync(int fd, std::string_view bytes);
+
+// Flushes the folder holding `path`, so that a rename in it lasts (best effort).
+void SyncFolderOf(const std::string& path);
+
+}  // namespace zorozod
+#endif

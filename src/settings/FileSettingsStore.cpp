@@ -5,12 +5,15 @@
 #include "model/Error.h"
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorozod {
@@ -79,33 +82,111 @@ std::optional<std::int32_t> ReadDword(std::string_view s) {
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::string> ReadFileText(const std::string& path) {
-    try {
-        return ReadWholeFile(path);
-    } catch (const ZoroZodError&) {
-        return std::nullopt;
+// The largest store file that is read: the key holds a handful of values.
+constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 20;
+// How long a write waits for another writer's lock before it fails.
+constexpr auto kLockWait = std::chrono::seconds(2);
+// Every file of the store is read and written by the store's group, whatever
+// the umask of the user who made it.
+constexpr mode_t kStoreMode = 0660;
+
+// The store file as a read finds it.
+struct StoreFile {
+    enum class State { Missing, Refused, Read };
+    State state = State::Refused;
+    std::string text;
+
+    // Whether the file is there to be read but holds no key of ours.
+    bool foreign() const { return state == State::Read && !text.empty() && !ParseSettingsText(text); }
+};
+
+// Reads the store file. A link, anything but a regular file, a file larger
+// than the bound or one that cannot be read is refused; reading never waits.
+StoreFile ReadStore(const std::string& path) {
+    StoreFile file;
+    struct stat st {};
+    const FileDescriptor fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, st);
+    if (fd.get() < 0) {
+        if (errno == ENOENT) file.state = StoreFile::State::Missing;
+        return file;
     }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoreBytes ||
+        !ReadAll(fd.get(), file.text, static_cast<std::size_t>(st.st_size), kMaxStoreBytes)) {
+        file.text.clear();
+        return file;
+    }
+    file.state = StoreFile::State::Read;
+    return file;
 }
 
-// Holds an exclusive lock on the store's lock file for one write.
+gid_t FolderGroup(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat st {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
+}
+
+// Gives a file of the store that this user owns to the folder's group, readable
+// and writable by it (best effort: a folder with the set-group-ID bit already
+// gives its group to new files).
+void ShareWithGroup(int fd, const struct stat& st, gid_t group) {
+    if (st.st_uid != ::geteuid()) return;
+    if (group != static_cast<gid_t>(-1) && st.st_gid != group) (void)::fchown(fd, static_cast<uid_t>(-1), group);
+    if ((st.st_mode & 07777) != kStoreMode) (void)::fchmod(fd, kStoreMode);
+}
+
+// Holds an exclusive lock on the store's lock file for one write. The lock
+// file is never opened through a link, and the wait for another writer is
+// bounded: after it, the write fails like any other.
 class WriteLock {
 public:
-    explicit WriteLock(const std::string& storePath) {
+    WriteLock(const std::string& storePath, gid_t group) {
+        const std::string path = storePath + ".lock";
+        struct stat st {};
         // Read-only is enough for the lock, so a lock file another user created serves everyone.
-        fd_ = ::open((storePath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+        for (int attempt = 0; attempt < 3 && fd_.get() < 0; ++attempt) {
+            fd_ = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, st);
+            if (fd_.get() < 0 && errno == ENOENT)
+                fd_ = OpenRegularFile(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, kStoreMode);
+            if (fd_.get() < 0 && errno != ENOENT && errno != EEXIST) return;
+        }
+        if (fd_.get() < 0) return;
+        ShareWithGroup(fd_.get(), st, group);
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        locked_ = true;
     }
-    ~WriteLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
+    // Closing the lock file releases the lock.
     bool locked() const { return locked_; }
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool locked_ = false;
 };
+
+// Puts `text` in place of the store file, under the write lock: it goes to a
+// temporary file beside it, is flushed and renamed over it. Neither name is
+// ever followed as a link: whatever stands at the temporary name is removed
+// first (only the lock holder uses that name), the temporary file is created
+// exclusively, and the rename replaces the store's entry itself.
+bool ReplaceStore(const std::string& path, std::string_view text, gid_t group) {
+    const std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());
+    struct stat st {};
+    FileDescriptor fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, kStoreMode);
+    if (fd.get() < 0) return false;
+    ShareWithGroup(fd.get(), st, group);
+    const bool written = WriteAllAndSync(fd.get(), text);
+    fd = FileDescriptor();
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
 
 }  // namespace
 
@@ -163,36 +244,24 @@ FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) 
 
 bool FileSettingsStore::openKey() {
     open_ = false;
-    if (const auto text = ReadFileText(path_); text && ParseSettingsText(*text)) {
-        open_ = true;
-        return true;
-    }
-    // Create the key (and the file and its folder) when it is missing.
-    std::error_code ec;
-    const auto folder = std::filesystem::path(path_).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    WriteLock lock(path_);
+    StoreFile file = ReadStore(path_);
+    if (file.state == StoreFile::State::Read && ParseSettingsText(file.text)) return open_ = true;
+    if (file.state == StoreFile::State::Refused || file.foreign()) return false;
+    // Create the key (the file) when it is missing; the folder is the installation's.
+    const gid_t group = FolderGroup(path_);
+    WriteLock lock(path_, group);
     if (!lock.locked()) return false;
-    const auto text = ReadFileText(path_);
-    if (text && ParseSettingsText(*text)) {
-        open_ = true;
-        return true;
-    }
-    if (text && !text->empty()) return false;  // some other file: never overwritten
-    try {
-        ReplaceFileSafely(path_, FormatSettingsText({}));
-    } catch (const ZoroZodError&) {
-        return false;
-    }
-    open_ = true;
-    return true;
+    file = ReadStore(path_);
+    if (file.state == StoreFile::State::Read && ParseSettingsText(file.text)) return open_ = true;
+    if (file.state == StoreFile::State::Refused || file.foreign()) return false;  // never overwritten
+    return open_ = ReplaceStore(path_, FormatSettingsText({}), group);
 }
 
 std::optional<StoredValue> FileSettingsStore::find(std::string_view name) const {
     if (!open_) throw ZoroZodError(FailedToGetData(name));
-    const auto text = ReadFileText(path_);
-    if (!text) throw ZoroZodError(FailedToGetData(name));
-    const auto values = ParseSettingsText(*text);
+    const StoreFile file = ReadStore(path_);
+    if (file.state != StoreFile::State::Read) throw ZoroZodError(FailedToGetData(name));
+    const auto values = ParseSettingsText(file.text);
     if (!values) throw ZoroZodError(FailedToGetData(name));
     std::optional<StoredValue> found;
     for (const StoredValue& v : *values)
@@ -216,14 +285,13 @@ std::string FileSettingsStore::readText(std::string_view name) {
 
 void FileSettingsStore::write(StoredValue value) {
     if (!open_) throw ZoroZodError(FailedToSetData(value.name));
-    WriteLock lock(path_);
+    const gid_t group = FolderGroup(path_);
+    WriteLock lock(path_, group);
     if (!lock.locked()) throw ZoroZodError(FailedToSetData(value.name));
-    const auto text = ReadFileText(path_);
-    auto values = text ? ParseSettingsText(*text) : std::nullopt;
-    if (!values) {
-        if (text && !text->empty()) throw ZoroZodError(FailedToSetData(value.name));
-        values.emplace();
-    }
+    const StoreFile file = ReadStore(path_);
+    if (file.state == StoreFile::State::Refused || file.foreign()) throw ZoroZodError(FailedToSetData(value.name));
+    auto values = ParseSettingsText(file.text);
+    if (!values) values.emplace();
     bool replaced = false;
     for (auto it = values->begin(); it != values->end();) {
         if (!SameName(it->name, value.name)) {
@@ -236,11 +304,7 @@ void FileSettingsStore::write(StoredValue value) {
         }
     }
     if (!replaced) values->push_back(value);
-    try {
-        ReplaceFileSafely(path_, FormatSettingsText(*values));
-    } catch (const ZoroZodError&) {
-        throw ZoroZodError(FailedToSetData(value.name));
-    }
+    if (!ReplaceStore(path_, FormatSettingsText(*values), group)) throw ZoroZodError(FailedToSetData(value.name));
 }
 
 void FileSettingsStore::writeInteger(std::string_view name, std::int32_t value) {

@@ -9,6 +9,16 @@
 // replaces the file safely, so two editors running at once never lose each
 // other's values: the last writer of a value wins. Reads take the file as it
 // stands. No lock is held between operations.
+//
+// The file is shared by the planners of the machine, the members of one
+// group: its folder belongs to that group (mode 2770, made by the
+// installation, never by the store), and the store keeps its files readable
+// and writable by the group whatever the user's umask. Nothing in the folder
+// is trusted beyond that: the store file, its temporary file and its lock file
+// are never opened through a link, anything but a regular file is refused,
+// reads are bounded in size and a wait for the lock is bounded in time. A
+// store that is refused, or cannot be reached at all (a user outside the
+// group), fails its reads and writes as a key that cannot be opened.
 #pragma once
 
 #include "settings/SettingsStore.h"
@@ -19,7 +29,7 @@
 
 namespace zorozod {
 
-// The machine-wide settings file of the editor.
+// The machine-wide settings file of the editor, in the folder the package makes.
 inline constexpr std::string_view kMachineSettingsFile = "/var/lib/zorozod-editor/settings.reg";
 
 // One value of the key as the file holds it.

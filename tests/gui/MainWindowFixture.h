@@ -24,7 +24,8 @@ namespace zorozod::test {
 class MainWindowTest : public testing::Test {
 protected:
     TempDir dir;
-    std::string settingsPath = dir.file("store/settings.reg");
+    // The store's folder is the installation's; the store makes only its files.
+    std::string settingsPath = MakeFolderFor(dir.file("store/settings.reg"));
     FileSettingsStore settings{settingsPath};
     ScriptedDesktop desktop;
     std::unique_ptr<TCVToolBoxEdit> window;
@@ -46,7 +47,6 @@ protected:
     }
 
     void storeSettings(const std::vector<StoredValue>& values) {
-        std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path());
         WriteFile(settingsPath, FormatSettingsText(values));
     }
 
