@@ -1,123 +1,23 @@
 // The settings store and the editor on a workstation that several planners
-// share. The tests act as the users that tests/planners.sh makes (two
-// planners in the group zzplanners, one user outside it), in a store folder
-// made as the package makes its own (root, the group, mode 2770), and plant
-// there what a hostile member of the group could plant. They need root; run
-// as anyone else they are skipped.
+// share: the store shared by the group whatever the umask, a user outside
+// it, what a hostile member of the group could plant in the settings folder,
+// and the real editor started and closed as each user against each of those.
+#include "SharedMachine.h"
 #include "settings/FileSettingsStore.h"
-
-#include "TestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace zorozod::test {
 namespace {
-
-struct User {
-    std::string name;
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-std::optional<User> FindUser(const char* name) {
-    const passwd* entry = ::getpwnam(name);
-    if (!entry) return std::nullopt;
-    return User{name, entry->pw_uid, entry->pw_gid};
-}
-
-const User kRoot{"root", 0, 0};
-
-// Takes on the user's identity for good: groups, group, user, umask.
-bool BecomeUser(const User& user, mode_t mask) {
-    if (::initgroups(user.name.c_str(), user.gid) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
-        ::setresuid(user.uid, user.uid, user.uid) != 0)
-        return false;
-    ::umask(mask);
-    return true;
-}
-
-// A process acting as a user: its groups, its umask, its identity for good.
-// What `action` returns comes back through a pipe; a child that takes longer
-// than `seconds` is ended by an alarm, which its outcome then tells.
-class AsUser {
-public:
-    AsUser(const User& user, mode_t mask, const std::function<std::string()>& action, unsigned seconds = 60) {
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            if (!BecomeUser(user, mask)) ::_exit(125);
-            ::alarm(seconds);
-            std::string result;
-            try {
-                result = action();
-            } catch (const std::exception& e) {
-                result = std::string("exception: ") + e.what();
-            }
-            for (std::size_t done = 0; done < result.size();) {
-                const ssize_t n = ::write(fds[1], result.data() + done, result.size() - done);
-                if (n <= 0) break;
-                done += static_cast<std::size_t>(n);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~AsUser() {
-        if (pid_ > 0) wait();
-    }
-    AsUser(const AsUser&) = delete;
-    AsUser& operator=(const AsUser&) = delete;
-
-    // What the action returned, or how the process ended when it did not.
-    std::string wait() {
-        std::string out;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-        if (WEXITSTATUS(status) != 0) return "exit " + std::to_string(WEXITSTATUS(status));
-        return out;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
-
-std::string RunAs(const User& user, mode_t mask, const std::function<std::string()>& action) {
-    return AsUser(user, mask, action).wait();
-}
-
-// What one store operation gave: its result, or the message of its failure.
-std::string Try(const std::function<std::string()>& operation) {
-    try {
-        return operation();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 // A session of a planner's editor on the store, as one line of outcomes:
 // opening the key, reading "X" and "Last Dir", writing "Last Dir".
@@ -133,54 +33,15 @@ std::string Session(const std::string& path, const std::string& lastDir) {
     return line;
 }
 
-struct stat Status(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) st.st_mode = 0;
-    return st;
-}
-
-std::string Mode(const std::string& path) {
-    std::ostringstream out;
-    const struct stat st = Status(path);
-    out << std::oct << (st.st_mode & 07777);
-    const group* g = ::getgrgid(st.st_gid);
-    return out.str() + " " + (g ? g->gr_name : "?");
-}
-
-class SharedMachine : public testing::Test {
+class SharedStore : public SharedMachine {
 protected:
-    TempDir dir;
-    User planner1, planner2, outsider;
-    gid_t planners = 0;
     std::string folder, path;
 
     void SetUp() override {
-        const auto p1 = FindUser("zzplanner1"), p2 = FindUser("zzplanner2"), out = FindUser("zzoutsider");
-        const group* g = ::getgrnam("zzplanners");
-        if (::geteuid() != 0 || !p1 || !p2 || !out || !g)
-            GTEST_SKIP() << "needs root and the users that tests/planners.sh makes";
-        planner1 = *p1, planner2 = *p2, outsider = *out, planners = g->gr_gid;
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        SharedMachine::SetUp();
+        if (IsSkipped()) return;
         folder = SharedFolder("store");
         path = folder + "/settings.reg";
-    }
-
-    // A folder as the package makes the store's: root, the planners' group, 2770.
-    std::string SharedFolder(const std::string& name) {
-        const std::string made = dir.file(name);
-        std::filesystem::create_directory(made);
-        EXPECT_EQ(::chown(made.c_str(), 0, planners), 0);
-        EXPECT_EQ(::chmod(made.c_str(), 02770), 0);
-        return made;
-    }
-
-    // A folder of the user's own, mode 0700.
-    std::string OwnFolder(const User& user, const std::string& name) {
-        const std::string made = dir.file(name);
-        std::filesystem::create_directory(made);
-        EXPECT_EQ(::chown(made.c_str(), user.uid, user.gid), 0);
-        EXPECT_EQ(::chmod(made.c_str(), 0700), 0);
-        return made;
     }
 
     // A store holding these values, written by `user` through the store.
@@ -201,7 +62,7 @@ protected:
 StoredValue Int(const std::string& name, std::int32_t v) { return {name, StoredValue::Type::Integer, v, {}}; }
 StoredValue Text(const std::string& name, const std::string& v) { return {name, StoredValue::Type::Text, 0, v}; }
 
-TEST_F(SharedMachine, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
+TEST_F(SharedStore, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
     // root starts first (the installation's own check, or the start script), then each planner with a umask
     // that would keep everybody else out of a file made the ordinary way
     EXPECT_EQ(RunAs(kRoot, 022, [&] { return Session(path, "/root.box"); }), "open|Failed to get data for 'X'||written");
@@ -229,7 +90,7 @@ TEST_F(SharedMachine, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
     EXPECT_EQ(entries, (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
 }
 
-TEST_F(SharedMachine, AUserOutsideTheGroupHasAStoreThatCannotBeOpened) {
+TEST_F(SharedStore, AUserOutsideTheGroupHasAStoreThatCannotBeOpened) {
     Prepare(path, planner1, {Int("X", 100), Int("Y", 250), Int("W", 700), Int("H", 450), Text("Last Dir", "/p1.box")});
     const std::string before = ReadFile(path);
     EXPECT_EQ(RunAs(outsider, 022, [&] { return Session(path, "/mine.box"); }),
@@ -251,7 +112,7 @@ TEST_F(SharedMachine, AUserOutsideTheGroupHasAStoreThatCannotBeOpened) {
     EXPECT_EQ(ReadFile(path), before);
 }
 
-TEST_F(SharedMachine, ALinkPlantedInTheFolderIsNeverFollowed) {
+TEST_F(SharedStore, ALinkPlantedInTheFolderIsNeverFollowed) {
     struct Case {
         std::string entry;    // the store's name for it
         std::string outcome;  // the victim's session
@@ -297,7 +158,7 @@ TEST_F(SharedMachine, ALinkPlantedInTheFolderIsNeverFollowed) {
     }
 }
 
-TEST_F(SharedMachine, AHostileStoreFileIsRefusedAtOnceAndLeftAsItIs) {
+TEST_F(SharedStore, AHostileStoreFileIsRefusedAtOnceAndLeftAsItIs) {
     const std::string refused =
         "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'";
     const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\ZoroZod Edit]\n\"X\"=dword:00000064\n";
@@ -359,7 +220,7 @@ private:
     bool locked_ = false;
 };
 
-TEST_F(SharedMachine, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
+TEST_F(SharedStore, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
     Prepare(path, planner1, {Int("X", 100), Text("Last Dir", "/p1.box")});
     const std::string before = ReadFile(path);
     HeldLock lock(planner1, path + ".lock");
@@ -377,7 +238,7 @@ TEST_F(SharedMachine, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
     EXPECT_FALSE(std::filesystem::exists(other));
 }
 
-TEST_F(SharedMachine, TwoPlannersWritingAtOnceLoseNothing) {
+TEST_F(SharedStore, TwoPlannersWritingAtOnceLoseNothing) {
     Prepare(path, planner1, {});
     constexpr int kWrites = 100;
     auto writer = [&](const std::string& prefix) {
@@ -419,7 +280,7 @@ ProcessResult StartEditor(const User& user, const std::string& home, const std::
     return RunProgram(argv, -1, 60);
 }
 
-TEST_F(SharedMachine, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
+TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
     const std::vector<StoredValue> full = {Int("X", 100), Int("Y", 250), Int("W", 700), Int("H", 450),
                                            Int("Last Backup D", 11), Int("Last Backup M", 12),
                                            Int("Last Backup Y", 2026)};
