@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace zorozod {
 namespace {
 
@@ -180,6 +188,34 @@ TEST(CliFaults, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test::ReadFile(table), before);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"table.box"});  // no temporary file left
+}
+
+TEST(CliFaults, ADeviceOrAFifoIsWrittenAsAStreamAndNeverReplaced) {
+    const std::string fixture = kFixtures + "../sync/merge/";
+    const std::string table = fixture + "table.box";
+    const auto null = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", "/dev/null"});
+    EXPECT_EQ(null.exitCode, 0) << null.err;
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    const auto full = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "Stream write error\n");
+    EXPECT_EQ(full.out, "");
+    // a FIFO with a reader at its other end: the reader gets the toolbox
+    test::TempDir dir;
+    const std::string fifo = dir.file("pipe.box");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        std::ifstream in(fifo, std::ios::binary);
+        std::ofstream(dir.file("received.box"), std::ios::binary) << in.rdbuf();
+        ::_exit(0);
+    }
+    EXPECT_EQ(RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", fifo}).exitCode, 0);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_EQ(ReadToolBoxFile(dir.file("received.box")).outcome, ToolBoxReadOutcome::Loaded);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 #endif

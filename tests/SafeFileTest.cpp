@@ -13,7 +13,10 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 namespace zorozod {
@@ -52,6 +55,20 @@ TEST(ReplaceFileSafely, ReplacesTheContentWholeAndLeavesNothingElse) {
     ReplaceFileSafely(path, "new");
     EXPECT_EQ(test::ReadFile(path), "new");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.box"});
+}
+
+TEST(ReplaceFileSafely, AFileWithTwoNamesStaysOneFile) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("Pilots.box"), "old");
+    fs::create_hard_link(dir.path() / "Pilots.box", dir.path() / "Pilots copy.box");
+    ReplaceFileSafely(dir.file("Pilots.box"), "the new content");
+    EXPECT_EQ(test::ReadFile(dir.file("Pilots copy.box")), "the new content");
+#ifndef _WIN32
+    EXPECT_EQ(fs::hard_link_count(dir.path() / "Pilots.box"), 2u);  // the C runtime there always says 1
+#endif
+    ReplaceFileSafely(dir.file("Pilots copy.box"), "new");  // shorter: the rest is cut off
+    EXPECT_EQ(test::ReadFile(dir.file("Pilots.box")), "new");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"Pilots copy.box", "Pilots.box"}));
 }
 
 TEST(ReplaceFileSafely, FileNamesOfAnyScriptReachTheSystem) {
@@ -106,6 +123,50 @@ TEST(ReplaceFileSafely, FilesThatCannotBeCreatedLeaveEverythingAsItWas) {
 }
 
 #ifndef _WIN32
+TEST(ReplaceFileSafely, WhatIsNoRegularFileIsNeverReplaced) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("pipe.box");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.file("socket.box");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory(dir.path() / "folder.box");
+    struct Case {
+        std::string path;
+        WriteTargets targets;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", WriteTargets::RegularOnly, "Cannot create file /dev/null"},
+        {fifo, WriteTargets::RegularOnly, "Cannot create file " + fifo},
+        {socketPath, WriteTargets::RegularOnly, "Cannot create file " + socketPath},
+        {dir.file("folder.box"), WriteTargets::RegularOnly, "Cannot create file " + dir.file("folder.box")},
+        {"/dev/null", WriteTargets::StreamsToo, "written"},
+        {"/dev/full", WriteTargets::StreamsToo, "Stream write error"},
+        {socketPath, WriteTargets::StreamsToo, "Cannot create file " + socketPath},
+        {dir.file("folder.box"), WriteTargets::StreamsToo, "Cannot create file " + dir.file("folder.box")},
+    };
+    for (const Case& c : cases) {
+        struct stat before {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &before), 0);
+        EXPECT_EQ(test::FailureMessage([&] {
+                      ReplaceFileSafely(c.path, "CVToolBox\r\n", c.targets);
+                      throw ZoroZodError("written");
+                  }),
+                  c.outcome)
+            << c.path;
+        struct stat after {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.path;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.path;
+    }
+    ::close(sock);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder.box", "pipe.box", "socket.box"}));
+}
+
 TEST(ReplaceFileSafely, AWriteThatFailsPartWayKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.file("big.box");

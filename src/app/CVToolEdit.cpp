@@ -41,6 +41,8 @@ const QString kSaveBeforeOpenQuestion =
 const QString kNewFileQuestion = QStringLiteral("Do you want to Create a New File.");
 const QString kErrorsWarning = QStringLiteral(
     "There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File");
+const QString kChangedOnDiskQuestion = QStringLiteral(
+    "This File has been Changed by another Program since it was Opened. Do you want to Replace it.");
 const QString kSelectRowFirst = QStringLiteral("You Need to Select a Row to Delete First");
 const QString kKeepOneAbsence = QStringLiteral("You Must Have at least One Absence");
 
@@ -311,6 +313,7 @@ bool TCVToolBoxEdit::LoadToolBoxFile(const std::string& path) {
         case ToolBoxReadOutcome::Loaded: break;
     }
     model_->replaceTable(std::move(read.table));
+    diskStamp_ = read.stamp;
     selectRow(1);
     setWindowTitle(kTitlePrefix + PathToText(path));
     return true;
@@ -323,6 +326,10 @@ void TCVToolBoxEdit::validateAllRows() {
 
 bool TCVToolBoxEdit::save() {
     if (CurrentFileName.empty()) return saveAs();
+    // Another program (or another planner's editor) saved the file since it was read or saved here.
+    if (diskStamp_ && ChangedOnDisk(CurrentFileName, *diskStamp_) &&
+        !desktop_.askYesNo(kMessageCaption, kChangedOnDiskQuestion))
+        return false;
     if (AnyRowHasErrors(table_)) desktop_.notify(kMessageCaption, kErrorsWarning);
     const SaveTime time = ToSaveTime(desktop_.now());
     const DatePatterns patterns{desktop_.shortDatePattern().toStdString(), desktop_.longTimePattern().toStdString()};
@@ -333,7 +340,7 @@ bool TCVToolBoxEdit::save() {
         LastBackupYear = backup.year;
     };
     try {
-        SaveWithDailyBackup(CurrentFileName, table_, time, patterns, backup, settings_);
+        SaveWithDailyBackup(CurrentFileName, table_, time, patterns, backup, settings_, diskStamp_);
     } catch (...) {
         keepBackupDate();  // a date already stored stays the working one
         throw;
@@ -347,6 +354,7 @@ bool TCVToolBoxEdit::saveAs() {
     const auto chosen = desktop_.chooseFileToSave(SaveDialog1);
     if (!chosen) return false;
     CurrentFileName = TextToPath(*chosen);
+    diskStamp_.reset();  // the chosen file is replaced without a question
     save();
     setTitle();
     Guarded([&] {
@@ -368,6 +376,7 @@ void TCVToolBoxEdit::New1Click() {
     model_->replaceTable(std::move(empty));
     selectRow(1);
     CurrentFileName.clear();
+    diskStamp_.reset();
     setTitle();
     FileChanged = false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AbsenceGridModel.h"
+#include "file/FileStamp.h"
 #include "model/AbsenceTable.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QTableView>
 
+#include <optional>
 #include <string>
 
 class QAction;
@@ -121,6 +123,8 @@ private:
     SettingsStore& settings_;
     AbsenceTable table_;
     AbsenceGridModel* model_ = nullptr;
+    // What the file held when this editor last read or wrote it.
+    std::optional<FileStamp> diskStamp_;
 };
 
 // The main window, for the windows it opens.

@@ -136,7 +136,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     }
     ValidateAllRows(table);
     try {
-        WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern));
+        WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern), WriteTargets::StreamsToo);
     } catch (const ZoroZodError& e) {
         WriteLine(stderr, e.what());
         return kExitNotWritten;

@@ -44,10 +44,11 @@ std::string BackupFileName(const SaveTime& time, std::string_view shortDatePatte
 }
 
 void SaveWithDailyBackup(const std::string& fileName, const AbsenceTable& table, const SaveTime& time,
-                         const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings) {
+                         const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings,
+                         std::optional<FileStamp>& written) {
     const std::string content =
         FormatToolBoxFile(table, FormatDateLine(time, patterns.shortDate, patterns.longTime));
-    ReplaceFileSafely(fileName, content);
+    written = ReplaceFileSafely(fileName, content);
 
     const BackupDate today{time.day, time.month, time.year};
     if (today == lastBackup) return;
@@ -60,7 +61,7 @@ void SaveWithDailyBackup(const std::string& fileName, const AbsenceTable& table,
     lastBackup = today;
     const std::string folder = BackupFolderOf(fileName);
     CreateOneFolder(folder);
-    ReplaceFileSafely(folder + kPathSeparator + BackupFileName(time, patterns.shortDate), content);
+    WriteCopySafely(folder + kPathSeparator + BackupFileName(time, patterns.shortDate), content, fileName);
 }
 
 }  // namespace zorozod

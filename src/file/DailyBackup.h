@@ -2,9 +2,11 @@
 #pragma once
 
 #include "file/DateLine.h"
+#include "file/FileStamp.h"
 #include "model/AbsenceTable.h"
 #include "settings/SettingsStore.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,12 +32,15 @@ std::string BackupFolderOf(std::string_view fileName);
 // "Backup of ZoroZod File on <short date>.box".
 std::string BackupFileName(const SaveTime& time, std::string_view shortDatePattern);
 
-// Writes the table to `fileName` with the date line of `time`. When the date
-// of `time` differs from `lastBackup`, the date is stored in the settings
-// (the three values, unguarded) and in `lastBackup`, the backup folder is
-// created when missing, and the same content is written as the day's backup.
-// A failure throws ZoroZodError and ends the save where it happens.
+// Writes the table to `fileName` with the date line of `time`; `written`
+// takes the written file's stamp as soon as it is written. When the date of `time` differs from
+// `lastBackup`, the date is stored in the settings (the three values,
+// unguarded) and in `lastBackup`, the backup folder is created when missing,
+// and the same content is written as the day's backup, a copy that never
+// grants more access than the file (see WriteCopySafely). A failure throws
+// ZoroZodError and ends the save where it happens.
 void SaveWithDailyBackup(const std::string& fileName, const AbsenceTable& table, const SaveTime& time,
-                         const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings);
+                         const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings,
+                         std::optional<FileStamp>& written);
 
 }  // namespace zorozod

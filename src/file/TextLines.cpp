@@ -74,7 +74,7 @@ File OpenForReading(const std::string& path, FileKinds kinds) {
 
 bool CanOpenForReading(const std::string& path) { return OpenForReading(path, FileKinds::RegularOnly) != nullptr; }
 
-std::string ReadWholeFile(const std::string& path, FileKinds kinds) {
+std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* stamp) {
     const File file = OpenForReading(path, kinds);
     if (!file) throw ZoroZodError("Cannot open file " + path);
     std::string bytes;
@@ -96,6 +96,11 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds) {
     }
     bytes.resize(have);
     if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path);
+    if (stamp) {
+        struct _stat64 st {};
+        ::_fstat64(::_fileno(file.get()), &st);
+        *stamp = StampOf(st, DigestOf(bytes));
+    }
     return bytes;
 }
 
@@ -143,7 +148,7 @@ bool CanOpenForReading(const std::string& path) {
     return OpenRegularFile(path, O_RDONLY, st).get() >= 0;
 }
 
-std::string ReadWholeFile(const std::string& path, FileKinds kinds) {
+std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* stamp) {
     struct stat st {};
     FileDescriptor file = kinds == FileKinds::RegularOnly
                               ? OpenRegularFile(path, O_RDONLY, st)
@@ -157,6 +162,10 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds) {
         if (!ReadAll(file.get(), bytes, hint, bytes.max_size() - 1)) throw ZoroZodError("Cannot read file " + path);
     } catch (const std::bad_alloc&) {
         throw ZoroZodError("Cannot read file " + path);
+    }
+    if (stamp) {
+        ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile
+        *stamp = StampOf(st, DigestOf(bytes));
     }
     return bytes;
 }

@@ -1,6 +1,8 @@
 // Reading whole files and cutting text into lines.
 #pragma once
 
+#include "file/FileStamp.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,9 +37,11 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // waits. The tool reads whatever its user names, a pipe included.
 enum class FileKinds { RegularOnly, Any };
 
-// Reads a whole file, opened for reading only. Throws ZoroZodError when the
-// file cannot be opened or read (a folder cannot be read either).
-std::string ReadWholeFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
+// Reads a whole file, opened for reading only; `stamp`, when given, receives
+// what the file held. Throws ZoroZodError when the file cannot be opened or
+// read (a folder cannot be read either).
+std::string ReadWholeFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly,
+                          FileStamp* stamp = nullptr);
 
 // Whether the path names a regular file that can be opened for reading (it is
 // closed again at once; nothing is read and nothing waits).

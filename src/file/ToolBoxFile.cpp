@@ -49,12 +49,15 @@ ToolBoxReadResult ParseToolBoxText(std::string_view bytes) {
 
 ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
     std::string bytes;
+    FileStamp stamp;
     try {
-        bytes = ReadWholeFile(path, kinds);
+        bytes = ReadWholeFile(path, kinds, &stamp);
     } catch (const ZoroZodError&) {
         return {};
     }
-    return ParseToolBoxText(bytes);
+    ToolBoxReadResult result = ParseToolBoxText(bytes);
+    result.stamp = stamp;
+    return result;
 }
 
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine) {
@@ -79,8 +82,9 @@ std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLi
     return out;
 }
 
-void WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine) {
-    ReplaceFileSafely(path, FormatToolBoxFile(table, dateLine));
+FileStamp WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine,
+                           WriteTargets targets) {
+    return ReplaceFileSafely(path, FormatToolBoxFile(table, dateLine), targets);
 }
 
 }  // namespace zorozod

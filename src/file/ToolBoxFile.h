@@ -1,6 +1,7 @@
 // The toolbox file (*.box): reading, with its acceptance test, and writing.
 #pragma once
 
+#include "file/SafeFile.h"
 #include "file/TextLines.h"
 #include "model/AbsenceTable.h"
 
@@ -29,6 +30,7 @@ enum class ToolBoxReadOutcome {
 struct ToolBoxReadResult {
     ToolBoxReadOutcome outcome = ToolBoxReadOutcome::Error;
     AbsenceTable table;  // headings plus the absences; only meaningful when Loaded
+    FileStamp stamp;     // what the file held when it was read
 };
 
 // Reads the text of a toolbox file. Any byte sequence gives one of the three
@@ -43,7 +45,9 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = Fil
 // lines, each ending in CR LF.
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine);
 
-// Writes `table` to `path`, whole or not at all (see ReplaceFileSafely).
-void WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine);
+// Writes `table` to `path`, whole or not at all, and gives back the written
+// file's stamp (see ReplaceFileSafely).
+FileStamp WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine,
+                           WriteTargets targets = WriteTargets::RegularOnly);
 
 }  // namespace zorozod

@@ -153,5 +153,43 @@ TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
     EXPECT_FALSE(w.FileChanged);
 }
 
+TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string question =
+        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
+    TCVToolBoxEdit& w = openIn("crew", FiveAbsences());
+    const std::string path = w.CurrentFileName;
+    writeBox("crew/Pilots.box", Table({ValidRow("OTH", "OT")}), "a colleague's save");
+    const std::string theirs = ReadFile(path);
+    w.AddItem1->trigger();
+    at(9, 10);
+    desktop.yesNo.push_back(false);
+    w.Save1->trigger();
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{question});
+    EXPECT_EQ(ReadFile(path), theirs);
+    EXPECT_TRUE(w.FileChanged);
+    EXPECT_FALSE(fs::exists(backupOf("crew", "09-12-2007")));
+    desktop.yesNo.push_back(true);
+    w.Save1->trigger();
+    EXPECT_EQ(desktop.take(), (std::vector<std::string>{question, kErrorsWarning}));
+    EXPECT_EQ(ReadToolBoxFile(path).table, w.absences());
+    EXPECT_FALSE(w.FileChanged);
+    // the file is this editor's own again; touched only, or gone, it is saved without a question
+    w.Save1->trigger();
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{kErrorsWarning});
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
+    w.Save1->trigger();
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{kErrorsWarning});
+    fs::remove(path);
+    w.Save1->trigger();
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_EQ(ReadToolBoxFile(path).table, w.absences());
+    // Save As replaces the chosen file without a question
+    const std::string other = writeBox("crew/Other.box", FiveAbsences());
+    desktop.files.push_back(Q(other));
+    w.SaveAs1->trigger();
+    EXPECT_EQ(desktop.take(), (std::vector<std::string>{"save", kErrorsWarning}));
+    EXPECT_EQ(ReadToolBoxFile(other).table, w.absences());
+}
+
 }  // namespace
 }  // namespace zorozod::test
