@@ -107,6 +107,13 @@ void AbsenceGrid::mousePressEvent(QMouseEvent* event) {
     Q_EMIT mouseDown(event->button(), event->position().toPoint());
 }
 
+QModelIndex AbsenceGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and the last absence, as the other keys go by rows.
+    if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0)
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, std::max(currentIndex().column(), 0));
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void AbsenceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) QTableView::mousePressEvent(event);
     Q_EMIT mouseDown(event->button(), event->position().toPoint());
@@ -117,6 +124,7 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     CVToolBoxEdit = this;
     table_.setRowCount(2);
     buildWindow();
+    AbsGrid->setFocus();
     selectRow(1);
     setTitle();
     readStartupSettings();
@@ -134,7 +142,10 @@ QAction* TCVToolBoxEdit::action(const QString& caption, const QString& name, con
     auto* item = new QAction(icon, caption, this);
     item->setObjectName(name);
     item->setToolTip(QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-    connect(item, &QAction::triggered, this, [this, handler] { RunCommand(desktop_, [this, handler] { (this->*handler)(); }); });
+    connect(item, &QAction::triggered, this, [this, handler] {
+        RunCommand(desktop_, [this, handler] { (this->*handler)(); });
+        AbsGrid->setFocus();  // the arrow keys move through the rows again at once
+    });
     return item;
 }
 
@@ -199,6 +210,7 @@ void TCVToolBoxEdit::buildWindow() {
     SpeedButtonsToolBar->addActions({AddItem1, DeleteItem1});
     SpeedButtonsToolBar->addSeparator();
     SpeedButtonsToolBar->addAction(About1);
+    KeepFocusOffButtons(SpeedButtonsToolBar);
     addToolBar(Qt::TopToolBarArea, SpeedButtonsToolBar);
     setContextMenuPolicy(Qt::NoContextMenu);  // the tool bars stay as they are
 
@@ -242,7 +254,8 @@ void TCVToolBoxEdit::buildWindow() {
             const QSignalBlocker blocker(fixedColumn);
             fixedColumn->moveSection(to, from);
         }
-        model_->moveRows({}, from, 1, {}, to > from ? to + 1 : to);
+        // A moved row changes the document; nothing is validated.
+        if (model_->moveRows({}, from, 1, {}, to > from ? to + 1 : to)) FileChanged = true;
     });
     if (auto* corner = AbsGrid->findChild<QAbstractButton*>())
         new CornerHeading(corner, CellToText(table_.cell(0, kThreeCharCode)));
@@ -383,7 +396,7 @@ void TCVToolBoxEdit::New1Click() {
 
 void TCVToolBoxEdit::Open1Click() {
     if (FileChanged && desktop_.askYesNo(kMessageCaption, kSaveBeforeOpenQuestion) && !save()) return;
-    OpenDialog1.initialPath.clear();
+    // A failed read leaves the dialog's folder as it was.
     Guarded([&] {
         SettingsKey key(settings_);
         const std::string lastDir = key->readText(setting::kLastDir);

@@ -34,6 +34,7 @@ Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, const QPoint& position);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

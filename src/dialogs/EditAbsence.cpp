@@ -132,6 +132,8 @@ void TEditAbsenceForm::FormCreate() {
                                                  {InsideWindowCheckBox, kInsideWindow},
                                                  {DisplayInToolBoxCheckBox, kDisplayInZoroZod}};
     for (const auto& [check, column] : checks) check->setChecked(row[static_cast<std::size_t>(column)] == "Y");
+    // Every box shows the start of its text, however long it is.
+    for (const auto& [box, column] : boxes) box->setCursorPosition(0);
 }
 
 bool TEditAbsenceForm::eventFilter(QObject* watched, QEvent* event) {

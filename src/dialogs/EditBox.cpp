@@ -1,5 +1,7 @@
 #include "dialogs/EditBox.h"
 
+#include "platform/CellText.h"
+
 #include <QValidator>
 
 namespace zorozod {
@@ -20,8 +22,8 @@ public:
                old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
             ++suffix;
         QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        inserted.remove(QLatin1Char('\r'));
-        inserted.remove(QLatin1Char('\n'));
+        // line breaks, and characters the toolbox's code page cannot hold, are not taken
+        inserted.removeIf([](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || !FitsCell(ch); });
         if (box_->capitals_)
             for (QChar& ch : inserted) ch = ch.toUpper();
         if (box_->limit_ > 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/CellText.h"
 #include "platform/Look.h"
+#include "sync/SyncFromReport.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -39,9 +40,17 @@ TInfoForm::TInfoForm(QWidget* owner) : OkOnlyDialog(owner) {
     setTabOrder(Button1, CopyButton);
 }
 
-void TInfoForm::setLog(std::string_view text) {
+void TInfoForm::setLog(std::string_view text, std::string_view reportPath) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);  // the view breaks lines itself
-    RichEdit1->setPlainText(CellToText(text));
+    QString shown = CellToText(text);
+    if (!reportPath.empty()) {
+        const QString heading = CellToText(kProcessingHeading);
+        QStringList lines = shown.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            if (line == heading + CellToText(reportPath)) line = heading + PathToText(std::string(reportPath));
+        shown = lines.join(QLatin1Char('\n'));
+    }
+    RichEdit1->setPlainText(shown);
 }
 
 void TInfoForm::CopyButtonClick() {

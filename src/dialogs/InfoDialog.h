@@ -24,8 +24,10 @@ public:
     QPushButton* Button1 = nullptr;     // OK
     QPushButton* CopyButton = nullptr;  // Copy to Clipboard
 
-    // The log: its lines top to bottom, each followed by a line feed.
-    void setLog(std::string_view text);
+    // The log: its lines top to bottom, each followed by a line feed, in the
+    // code page of the report's codes; the report's path in its heading line
+    // is shown as the file system names it.
+    void setLog(std::string_view text, std::string_view reportPath = {});
     void CopyButtonClick();
 };
 

@@ -1,5 +1,5 @@
-// A fixed dialog whose caption bar offers no way out: Esc and closing do
-// nothing, only its own OK (accept) ends it.
+// A dialog whose caption bar offers no way out: Esc and closing do nothing,
+// only its own command (OK, Close), which accepts it, ends it.
 #pragma once
 
 #include <QCloseEvent>
@@ -10,7 +10,8 @@ namespace zorozod {
 
 class OkOnlyDialog : public QDialog {
 public:
-    explicit OkOnlyDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    explicit OkOnlyDialog(QWidget* owner, Qt::WindowFlags kind = Qt::Dialog)
+        : QDialog(owner, kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <array>
+#include <optional>
 
 namespace zorozod {
 
@@ -27,20 +28,25 @@ QString CellToText(std::string_view cell) {
     return text;
 }
 
+namespace {
+
+// The Windows-1252 byte of a character; nothing when the code page has none.
+std::optional<char> CellByte(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == u) return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool FitsCell(QChar ch) { return CellByte(ch).has_value(); }
+
 std::string TextToCell(const QString& text) {
     std::string cell;
     cell.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            cell += static_cast<char>(u);
-            continue;
-        }
-        char byte = '?';
-        for (std::size_t i = 0; i < kHighControls.size(); ++i)
-            if (kHighControls[i] == u) byte = static_cast<char>(0x80 + i);
-        cell += byte;
-    }
+    for (const QChar ch : text) cell += CellByte(ch).value_or('?');
     return cell;
 }
 

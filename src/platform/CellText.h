@@ -13,6 +13,8 @@ namespace zorozod {
 QString CellToText(std::string_view cell);
 // Text back to a cell's bytes; a character the code page lacks becomes "?".
 std::string TextToCell(const QString& text);
+// Whether a cell can hold the character: the code page has a byte for it.
+bool FitsCell(QChar ch);
 
 // A file name as the file system holds it, and back.
 QString PathToText(const std::string& path);

@@ -1,14 +1,56 @@
 #include "platform/Look.h"
 
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace zorozod {
+
+namespace {
+
+// Left and Right in an open menu of a caption button open the menu of the
+// neighbouring caption button on the same tool bar, round at either end, as
+// in a menu bar.
+class CaptionMenuKeys : public QObject {
+public:
+    CaptionMenuKeys(QToolBar* bar, QMenu* menu) : QObject(menu), bar_(bar), menu_(menu) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != menu_ || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+        std::vector<QToolButton*> captions;
+        for (QAction* action : bar_->actions())
+            if (auto* button = qobject_cast<QToolButton*>(bar_->widgetForAction(action)); button && button->menu())
+                captions.push_back(button);
+        const auto at = std::find_if(captions.begin(), captions.end(), [&](QToolButton* b) { return b->menu() == menu_; });
+        if (at == captions.end() || captions.size() < 2) return false;
+        const auto n = static_cast<std::ptrdiff_t>(captions.size());
+        const std::ptrdiff_t next = ((at - captions.begin()) + (key == Qt::Key_Right ? 1 : n - 1)) % n;
+        QToolButton* neighbour = captions[static_cast<std::size_t>(next)];
+        menu_->close();
+        QTimer::singleShot(0, neighbour, [neighbour] { neighbour->showMenu(); });
+        return true;
+    }
+
+private:
+    QToolBar* bar_;
+    QMenu* menu_;
+};
+
+}  // namespace
 
 QToolButton* AddMenuCaptionButton(QToolBar* bar, QMenu* menu, const QString& name) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the window's content
+    new CaptionMenuKeys(bar, menu);
     button->setText(menu->title());
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -16,6 +58,11 @@ QToolButton* AddMenuCaptionButton(QToolBar* bar, QMenu* menu, const QString& nam
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     bar->addWidget(button);
     return button;
+}
+
+void KeepFocusOffButtons(QToolBar* bar) {
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action)) button->setFocusPolicy(Qt::NoFocus);
 }
 
 QFont WindowFont(int points) {

@@ -12,8 +12,13 @@ class QToolButton;
 
 namespace zorozod {
 
-// A caption button on a tool bar that drops down `menu`, as a menu bar's item would.
+// A caption button on a tool bar that drops down `menu`, as a menu bar's item
+// would: it never takes the keyboard's focus, and Left and Right in its open
+// menu go on to the menus of the caption buttons beside it.
 QToolButton* AddMenuCaptionButton(QToolBar* bar, QMenu* menu, const QString& name);
+
+// The buttons of a tool bar never take the keyboard's focus.
+void KeepFocusOffButtons(QToolBar* bar);
 
 // MS Sans Serif, the font of every window.
 QFont WindowFont(int points = 8);

@@ -3,6 +3,8 @@
 #include "model/Error.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -18,10 +20,41 @@ namespace {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
+// A message box of the program's own. Given an escape button, Esc and
+// closing the box answer with it; without one, only a button answers: Esc
+// and the window manager's close do nothing.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(const QString& caption, const QString& text, StandardButtons buttons, StandardButton escape)
+        : QMessageBox(NoIcon, caption, text, buttons, Owner()) {
+        if (escape != NoButton) {
+            setEscapeButton(escape);
+        } else {
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+            answerOnly_ = true;
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (answerOnly_ && event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (answerOnly_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool answerOnly_ = false;
+};
+
 int Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton escape) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, Owner());
-    box.setEscapeButton(escape);
+    MessageBox box(caption, text, buttons, escape);
     return box.exec();
 }
 
@@ -32,6 +65,13 @@ QString StartPath(const QString& initialPath) {
     if (initialPath.isEmpty()) return initialPath;
     const QFileInfo info(initialPath);
     return info.isFile() ? initialPath : info.absolutePath();
+}
+
+// The dialog's filters as Qt reads them: "*.*" lists every file, also one
+// whose name has no dot, as on the planners' own system.
+QStringList DialogFilters(QStringList filters) {
+    for (QString& filter : filters) filter.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    return filters;
 }
 
 }  // namespace
@@ -49,10 +89,8 @@ void QtDesktop::notify(const QString& caption, const QString& text) {
 }
 
 bool QtDesktop::askYesNo(const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, Owner());
-    // Neither answer can be given by closing the box.
-    box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
-    return box.exec() == QMessageBox::Yes;
+    // Neither answer can be given by Esc or by closing the box.
+    return Ask(caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes;
 }
 
 Desktop::Answer QtDesktop::askYesNoCancel(const QString& caption, const QString& text) {
@@ -67,7 +105,7 @@ std::optional<QString> QtDesktop::chooseFileToOpen(const FileDialogSetup& setup)
     QFileDialog dialog(Owner(), setup.title, StartPath(setup.initialPath));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(setup.filters);
+    dialog.setNameFilters(DialogFilters(setup.filters));
     dialog.setDefaultSuffix(setup.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -78,7 +116,7 @@ std::optional<QString> QtDesktop::chooseFileToSave(const FileDialogSetup& setup)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(setup.filters);
+    dialog.setNameFilters(DialogFilters(setup.filters));
     dialog.setDefaultSuffix(setup.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -11,10 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zorozod {
 
@@ -75,10 +76,40 @@ QString ReportText() {
     return text;
 }
 
+// The whole text, in the font it has on screen (its point size taken at the
+// printer's own resolution), from the top left corner of the printable page
+// onwards, page after page; a line too long for the page goes on below, and
+// no line is cut across two pages. Nothing is added.
+void PrintText(const QString& text, const QFont& font, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) throw ZoroZodError("The report could not be printed");
+    const QFont printed(font, &printer);
+    painter.setFont(printed);
+    const qreal pageHeight = printer.height();
+    qreal y = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(line, printed, &printer);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine())
+            part.setLineWidth(printer.width());
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine part = layout.lineAt(i);
+            if (y > 0 && y + part.height() > pageHeight) {
+                printer.newPage();
+                y = 0;
+            }
+            part.draw(&painter, QPointF(0, y - part.y()));
+            y += part.height();
+        }
+    }
+    painter.end();
+}
+
 }  // namespace
 
 TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop)
-    : QDialog(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), desktop_(desktop) {
+    : OkOnlyDialog(owner, Qt::Window), desktop_(desktop) {
     setObjectName(QStringLiteral("PrintingForm"));
     setWindowTitle(QStringLiteral("ZoroZod Editor - Printing"));
     setFont(WindowFont());
@@ -108,6 +139,7 @@ TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop)
     ToolBar2->setIconSize(QSize(16, 16));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar2->addActions({Print1, CopytoClipboard1, Close1});
+    KeepFocusOffButtons(ToolBar2);
 
     RichEdit1 = new TextView(QStringLiteral("\n\r\n"), this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -126,19 +158,27 @@ TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop)
     layout->addWidget(RichEdit1);
 }
 
+bool TPrintingForm::event(QEvent* event) {
+    const bool handled = OkOnlyDialog::event(event);
+    // The window manager frames the window once it is shown; the frame is part
+    // of the 870 x 500. The user may resize the window afterwards.
+    const auto type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && windowHandle()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (frame != framed_) {
+            framed_ = frame;
+            resize(870 - frame.left() - frame.right(), 500 - frame.top() - frame.bottom());
+        }
+    }
+    return handled;
+}
+
 void TPrintingForm::Print1Click() {
     QPrinter printer(QPrinter::HighResolution);
     if (!desktop_.choosePrinter(printer)) return;
     const std::string& name = CVToolBoxEdit->CurrentFileName;
     printer.setDocName(name.empty() ? QStringLiteral("Untitled") : PathToText(name));
-    // The whole text, in the font it has on screen, from the top left corner
-    // of the printable page onwards, page after page; nothing is added.
-    QTextDocument document;
-    document.setDefaultFont(RichEdit1->font());
-    document.setDocumentMargin(0);
-    document.setPlainText(RichEdit1->toPlainText());
-    document.setPageSize(printer.pageLayout().paintRect(QPageLayout::Point).size());
-    document.print(&printer);
+    PrintText(RichEdit1->toPlainText(), RichEdit1->font(), printer);
     if (printer.printerState() == QPrinter::Error) throw ZoroZodError("The report could not be printed");
 }
 

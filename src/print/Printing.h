@@ -1,11 +1,13 @@
 // The print preview: the absence table as a fixed-pitch text report,
-// read-only, with Print, Copy to Clipboard and Close.
+// read-only, with Print, Copy to Clipboard and Close, the only way out. Its
+// outer size, frame included, is 870 x 500.
 #pragma once
 
+#include "dialogs/OkOnlyDialog.h"
 #include "dialogs/TextView.h"
 #include "platform/Desktop.h"
 
-#include <QDialog>
+#include <QMargins>
 
 class QAction;
 class QMenu;
@@ -14,7 +16,7 @@ class QToolButton;
 
 namespace zorozod {
 
-class TPrintingForm : public QDialog {
+class TPrintingForm : public OkOnlyDialog {
     Q_OBJECT
 public:
     // Builds the report once from the main window's table.
@@ -33,8 +35,13 @@ public:
     void CopytoClipboard1Click();
     void Close1Click();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     Desktop& desktop_;
+    // The frame the window manager gave the window when its size was last set.
+    QMargins framed_{-1, -1, -1, -1};
 };
 
 }  // namespace zorozod

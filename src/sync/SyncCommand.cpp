@@ -10,7 +10,7 @@
 namespace zorozod {
 
 void RunSyncCommand(TCVToolBoxEdit& window, Desktop& desktop, SettingsStore& settings) {
-    window.OpenDialog2.initialPath.clear();
+    // A failed read leaves the dialog's folder as it was.
     Guarded([&] {
         SettingsKey key(settings);
         const std::string last = key->readText(setting::kLastSyncDir);
@@ -34,7 +34,7 @@ void RunSyncCommand(TCVToolBoxEdit& window, Desktop& desktop, SettingsStore& set
         case SyncOutcome::Error:
             // The table, the document's state and the setting stay as they were.
             desktop.notify(kSyncCaption, CellToText(kReportErrorMessage));
-            info.setLog(plan.log.text());
+            info.setLog(plan.log.text(), path);
             info.exec();
             return;
         case SyncOutcome::Done: break;
@@ -53,7 +53,7 @@ void RunSyncCommand(TCVToolBoxEdit& window, Desktop& desktop, SettingsStore& set
         key->writeText(setting::kLastSyncDir, path);
     }
     plan.log.addClosingNotes();
-    info.setLog(plan.log.text());
+    info.setLog(plan.log.text(), path);
     info.exec();
 }
 

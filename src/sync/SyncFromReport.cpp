@@ -83,7 +83,7 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
         plan.outcome = SyncOutcome::NotValid;
         return plan;
     }
-    plan.log.setProcessing("Processing Transaction Codes from " + std::string(reportPath));
+    plan.log.setProcessing(std::string(kProcessingHeading) + std::string(reportPath));
 
     std::size_t at = 1;  // the heading end: the first line after the marker that starts with "#"
     while (at < lines.size() && (lines[at].empty() || lines[at][0] != '#')) ++at;

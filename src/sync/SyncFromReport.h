@@ -18,6 +18,8 @@ namespace zorozod {
 inline constexpr std::string_view kReportNotValidMessage =
     "File Not Valid. Transaction Reports must begin with #HEADINGBEGIN#";
 inline constexpr std::string_view kReportErrorMessage = "Error in LIS File.";
+// The log's line that names the report: this heading, then the report's path.
+inline constexpr std::string_view kProcessingHeading = "Processing Transaction Codes from ";
 
 // The log of a run, in its order: "Processing ...", the deleted codes in the
 // order of removal, the added and the synchronized codes and the ignored

@@ -47,6 +47,15 @@ TEST_F(Commands, OpenLoadsValidatesAndRemembersTheFile) {
     desktop.files.push_back(kCancelled);
     w.Open1->trigger();
     EXPECT_EQ(desktop.dialogs.back().initialPath.toStdString(), path);
+    // a "Last Dir" that cannot be read, or is empty, leaves the dialog's folder where it was
+    for (const StoredValue& unusable : {StoredValue{"Last Dir", StoredValue::Type::Integer, 1, {}},
+                                        StoredValue{"Last Dir", StoredValue::Type::Text, 0, ""}}) {
+        storeSettings({unusable});
+        desktop.files.push_back(kCancelled);
+        w.Open1->trigger();
+        EXPECT_EQ(desktop.dialogs.back().initialPath.toStdString(), path);
+    }
+    desktop.take();
 }
 
 TEST_F(Commands, OpenCancelledChangesNothing) {

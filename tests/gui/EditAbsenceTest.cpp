@@ -136,9 +136,12 @@ TEST_F(EditAbsence, OpeningFillsTheBoxesAndColoursThem) {
     EXPECT_FALSE(d.IsCarsDutyCheckBox->isChecked());
     EXPECT_TRUE(d.InsideWindowCheckBox->isChecked());
     EXPECT_FALSE(d.DisplayInToolBoxCheckBox->isChecked());
-    // typing completes them
+    // every box shows the start of its text; typing at the end completes them
+    for (const auto& [name, yellow] : colours) EXPECT_EQ(box(name)->cursorPosition(), 0) << name;
+    QTest::keyClick(box("ThreeCharEdit"), Qt::Key_End);
     QTest::keyClicks(box("ThreeCharEdit"), QStringLiteral("c"));
     QTest::keyClicks(box("DescriptionEdit"), QStringLiteral(" "));
+    QTest::keyClick(box("OnEdit"), Qt::Key_End);
     QTest::keyClicks(box("OnEdit"), QStringLiteral("15"));
     EXPECT_EQ(box("ThreeCharEdit")->text(), "ABC");
     EXPECT_FALSE(Yellow(box("ThreeCharEdit")));
@@ -146,6 +149,15 @@ TEST_F(EditAbsence, OpeningFillsTheBoxesAndColoursThem) {
     EXPECT_FALSE(Yellow(box("OnEdit")));
     box("DescriptionEdit")->clear();
     EXPECT_TRUE(Yellow(box("DescriptionEdit")));
+}
+
+TEST_F(EditAbsence, ALongDescriptionShowsItsStart) {
+    const std::string description = "Recurrent training in the simulator, " + std::string(150, 'x') + " the end";
+    edit(test::Table({Row({"REC", "Pilot", "RC", description})}));
+    EditBox* d = box("DescriptionEdit");
+    EXPECT_EQ(d->text().toStdString(), description);
+    EXPECT_EQ(d->cursorPosition(), 0);
+    EXPECT_LT(d->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);  // scrolled to the start
 }
 
 TEST_F(EditAbsence, OkWritesColumnsZeroToElevenAndTurnsThemValid) {
@@ -203,6 +215,18 @@ TEST_F(EditAbsence, TypedAndPastedTextFitsACell) {
     EXPECT_EQ(box("OffEdit")->text(), "12345");
     QTest::keyClicks(box("DescriptionEdit"), QStringLiteral(" mixed Case"));
     EXPECT_EQ(box("DescriptionEdit")->text(), "SickLeaveToday mixed Case");
+    // what the toolbox's code page cannot hold is not taken, typed or pasted; what it can is kept byte for byte
+    box("DescriptionEdit")->clear();
+    for (const QChar ch : QString::fromUtf8("Cong\u00e9 \u20ac\u0416\u2603")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box("DescriptionEdit"), &press);  // as a keyboard of any layout types it
+    }
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" \u5047\u671f \u2018Zo\u00eb\u2019"));
+    box("DescriptionEdit")->paste();
+    EXPECT_EQ(box("DescriptionEdit")->text().toStdString(),
+              QString::fromUtf8("Cong\u00e9 \u20ac  \u2018Zo\u00eb\u2019").toStdString());
+    dialog->Button1->click();
+    EXPECT_EQ(window->absences().cell(1, kDescription), "Cong\xe9 \x80  \x91Zo\xeb\x92");
 }
 
 TEST_F(EditAbsence, TheDialogIsMadeAsDesigned) {

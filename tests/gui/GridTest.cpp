@@ -2,7 +2,10 @@
 
 #include "dialogs/EditAbsence.h"
 
+#include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace zorozod::test {
 namespace {
@@ -131,11 +134,67 @@ TEST_F(Grid, DraggingAFixedCellMovesTheRow) {
     for (int y = at(1, 10).y(); y <= at(4, 15).y(); y += 5) QTest::mouseMove(fixed->viewport(), QPoint(10, y));
     QTest::mouseRelease(fixed->viewport(), Qt::LeftButton, {}, at(4, 15));
     EXPECT_EQ(codes(), (std::vector<std::string>{"A02", "A03", "A04", "A01", "A05"}));
-    // the rows really moved: the fixed column still shows them in order, and no state changed
+    // the rows really moved: the fixed column still shows them in order; the document has changed
+    // (closing now asks), but nothing was validated and the title stays
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(fixed->logicalIndex(r - 1), r - 1);
     EXPECT_EQ(w.gridModel().headerData(3, Qt::Vertical).toString(), "A01");
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_TRUE(w.FileChanged);
     EXPECT_EQ(w.absences().cell(1, kErrors), "mark ");
+    EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + w.CurrentFileName);
+    desktop.take();
+    desktop.yesNoCancel.push_back(Desktop::Answer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{"yesnocancel: Do you want to Save the Changes made to this File."});
+}
+
+TEST_F(Grid, TheKeyboardMovesThroughTheRowsFromTheStartAndAfterEveryCommand) {
+    TCVToolBoxEdit& w = openFive();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.AbsGrid);
+    auto key = [&](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        return w.selectedRow();
+    };
+    EXPECT_EQ(key(Qt::Key_Down), 2);
+    EXPECT_EQ(key(Qt::Key_End), 5);
+    EXPECT_EQ(key(Qt::Key_Up), 4);
+    EXPECT_EQ(key(Qt::Key_Home), 1);
+    EXPECT_EQ(key(Qt::Key_PageDown), 5);
+    EXPECT_EQ(key(Qt::Key_PageUp), 1);
+    EXPECT_EQ(w.LastClickedRow, 1);  // the keyboard is no press
+    EXPECT_FALSE(w.FileChanged);
+    // a speed button, a command of a caption menu and a secondary window leave the keyboard with the grid
+    QTest::mouseClick(w.SpeedButtonsToolBar->widgetForAction(w.AddItem1), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w.AbsGrid);
+    EXPECT_EQ(key(Qt::Key_End), 6);
+    OnNextModal([](QWidget* about) { about->findChild<QPushButton*>()->click(); });
+    w.About1->trigger();
+    EXPECT_EQ(w.focusWidget(), w.AbsGrid);
+    w.activateWindow();  // as the window manager does when the box has gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(key(Qt::Key_Up), 5);
+}
+
+TEST_F(Grid, LeftAndRightGoFromCaptionMenuToCaptionMenu) {
+    TCVToolBoxEdit& w = openFive();
+    std::vector<QMenu*> seen;
+    const std::vector<Qt::Key> keys = {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Escape};
+    std::size_t next = 0;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!open || next >= keys.size()) return;
+        if (seen.empty() || seen.back() != open || next == 0) seen.push_back(open);
+        QTest::keyClick(open, keys[next++]);
+    });
+    steps.start(20);
+    QTest::mouseClick(w.ToolButton10, Qt::LeftButton);  // the File menu, until it closes
+    for (int i = 0; i < 300 && next < keys.size(); ++i) QTest::qWait(10);
+    QTest::qWait(50);
+    steps.stop();
+    EXPECT_EQ(seen, (std::vector<QMenu*>{w.FileSync, w.Edit1, w.Help1, w.FileSync, w.Help1}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "print/Printing.h"
 
 #include <QClipboard>
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -99,8 +102,7 @@ TEST_F(Printing, TheWindowIsMadeAsDesigned) {
     TPrintingForm form(&w, desktop);
     form.show();
     EXPECT_EQ(form.windowTitle(), "ZoroZod Editor - Printing");
-    EXPECT_EQ(form.size(), QSize(870, 500));
-    EXPECT_EQ(form.pos(), QPoint(273, 147));
+    EXPECT_EQ(form.frameGeometry(), QRect(273, 147, 870, 500));  // the outer size, frame included
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(form.RichEdit1->isReadOnly());
@@ -115,6 +117,19 @@ TEST_F(Printing, TheWindowIsMadeAsDesigned) {
     for (QAction* a : form.ToolBar2->actions()) EXPECT_FALSE(a->icon().isNull());
     form.Close1->trigger();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Printing, OnlyItsCloseCommandEndsThePreview) {
+    TCVToolBoxEdit& w = start();
+    TPrintingForm form(&w, desktop);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.close());  // the window manager's close button, or Alt+F4
+    EXPECT_TRUE(form.isVisible());
+    form.Close1->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 TEST_F(Printing, CopyToClipboardCopiesTheWholeTextAndLeavesTheViewAsItWas) {
@@ -147,6 +162,58 @@ TEST_F(PrintToPdf, PrintWritesTheWholeReportUnderTheFilesName) {
     EXPECT_EQ(text.find("Untitled"), std::string::npos);
     EXPECT_EQ(Info(desktop.file, "Title"), w.CurrentFileName);
     EXPECT_EQ(Info(desktop.file, "Pages"), "3");  // 150 lines: as many pages as it takes
+}
+
+// The words of a PDF with their boxes, as pdftotext -bbox gives them.
+struct PdfWord {
+    int page;
+    double xMin, yMin, xMax;
+    std::string text;
+};
+
+std::vector<PdfWord> Words(const std::string& pdf) {
+    const std::string html = RunProgram({"/usr/bin/pdftotext", "-bbox", pdf, "-"}).out;
+    std::vector<PdfWord> words;
+    int page = 0;
+    std::istringstream in(html);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page ") != std::string::npos) ++page;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        char text[256] = {};
+        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &xMin,
+                        &yMin, &xMax, &yMax, text) == 5)
+            words.push_back({page, xMin, yMin, xMax, text});
+    }
+    return words;
+}
+
+TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
+    AbsenceTable rows;
+    for (int i = 100; i < 250; ++i) {
+        AbsenceRow row = ValidRow(std::to_string(i), "X");
+        row[kDescription] = "Recurrent training, simulator";  // a description of the usual length
+        rows.row(rows.appendRow()) = row;
+    }
+    TCVToolBoxEdit& w = open(rows);
+    TPrintingForm form(&w, desktop);
+    desktop.file = dir.file("report.pdf");
+    form.Print1->trigger();
+    const std::vector<PdfWord> words = Words(desktop.file);
+    ASSERT_FALSE(words.empty());
+    // Courier New and Liberation Mono advance 0.6 em: 6.0 pt a character at 10 point
+    for (const PdfWord& word : words) EXPECT_NEAR((word.xMax - word.xMin) / word.text.size(), 6.0, 0.05) << word.text;
+    // every report line on a line of its own: a row's code starts a line, its description ends it
+    std::set<std::pair<int, long>> lines;
+    for (const PdfWord& word : words) lines.insert({word.page, std::lround(word.yMin * 10)});
+    EXPECT_EQ(lines.size(), 150u);
+    int codes = 0;
+    for (const PdfWord& word : words)
+        if (word.text == "simulator") EXPECT_NEAR(word.xMax - words.front().xMin, (45 + 29) * 6.0, 1.0);
+        else if (word.text.size() == 3 && std::isdigit(static_cast<unsigned char>(word.text[0]))) ++codes;
+    EXPECT_EQ(codes, 150);
+    // an A4 page holds 72 lines of 10 point: 150 lines fill three pages
+    EXPECT_EQ(words.back().page, 3);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& word) { return word.page == 1 && word.text == "X"; }), 72);
 }
 
 TEST_F(PrintToPdf, AnUntitledDocumentPrintsAsUntitledAndACancelPrintsNothing) {

@@ -135,6 +135,8 @@ TEST_F(MainWindowTest, ALastFileThatCannotBeReadOpensUntitled) {
     test::WriteFile(other.file("broken.box"), "CVToolBox\r\nv001\r\nd\r\nNumItems\r\n3\r\nEndOfFile\r\n");
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {other.file("gone.box"), {}},
+        {other.path().string(), {}},  // a folder is a file that cannot be opened: nothing said
+        {"/dev/null", {}},
         {other.file("refused.box"), {"notify: " + std::string(kNotAToolBoxMessage)}},
         {other.file("broken.box"), {"notify: " + std::string(kErrorOpeningFileMessage)}},
     };

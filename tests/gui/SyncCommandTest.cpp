@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "dialogs/InfoDialog.h"
+#include "platform/CellText.h"
 #include "sync/SyncFromReport.h"
 
 #include <QClipboard>
@@ -70,7 +71,11 @@ TEST_F(SyncCommand, ARunMergesValidatesAndShowsTheLog) {
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(w.absences().cell(r, kErrors), "") << r;
     EXPECT_EQ(storedText("Last Sync Dir"), report);
     EXPECT_EQ(ReadFile(w.CurrentFileName), ReadFile(fixture + "table.box"));  // nothing saved
-    // the next run starts from the report
+    // the next run starts from the report, also when "Last Sync Dir" cannot be read then
+    desktop.files.push_back(kCancelled);
+    w.Import1->trigger();
+    EXPECT_EQ(desktop.dialogs.back().initialPath.toStdString(), report);
+    storeSettings({StoredValue{"Last Sync Dir", StoredValue::Type::Integer, 1, {}}});
     desktop.files.push_back(kCancelled);
     w.Import1->trigger();
     EXPECT_EQ(desktop.dialogs.back().initialPath.toStdString(), report);
@@ -149,6 +154,19 @@ TEST_F(SyncCommand, ATableWithoutAbsencesKeepsItsSelectionState) {
     EXPECT_EQ(w.absences().absenceCount(), 0);
     EXPECT_EQ(w.LastClickedRow, 7);
     EXPECT_TRUE(w.FileChanged);
+}
+
+TEST_F(SyncCommand, TheLogNamesTheReportAsTheFileSystemDoes) {
+    TCVToolBoxEdit& w = openTable();
+    const std::string folder = dir.file("Zo\xc3\xab");  // "Zoë", as the file system holds the name
+    fs::create_directory(folder);
+    const std::string path = folder + "/report.LIS";
+    WriteFile(path, ReadFile(report));
+    desktop.files.push_back(PathToText(path));
+    readSyncInfo();
+    w.Import1->trigger();
+    EXPECT_NE(shownLog->find("\nProcessing Transaction Codes from " + path + "\n"), std::string::npos) << *shownLog;
+    EXPECT_EQ(storedText("Last Sync Dir"), path);
 }
 
 TEST_F(SyncCommand, TheSyncInfoWindowShowsAndCopiesTheLog) {

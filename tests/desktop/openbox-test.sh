@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The editor on a real X display with a window manager (Xvfb and openbox),
+# driven by real keys (xdotool): what only a window manager and a keyboard
+# show. The program is the editor probe (the editor on a settings file of
+# the test's own, which says at the end what it held).
+#   openbox-test.sh PROBE SAMPLE_BOX
+# Exits 77 (skipped) where the display tools are not installed.
+set -euo pipefail
+probe=$1
+sample=$2
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# A display of its own and the window manager on it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+# The id of the window with exactly this title, once it is there.
+window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Whether a window of this title is still there after the keys have been dealt with.
+still_there() { sleep 0.7; xdotool search --name "^$1\$" >/dev/null 2>&1; }
+key() { xdotool key --delay 150 "$@"; sleep 0.3; }
+
+mkdir -m 0700 "$work/store"
+store="$work/store/settings.reg"
+cp "$sample" "$work/Pilots.box"
+printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\ZoroZod Edit]\n"X"=dword:00000064\n"Y"=dword:00000032\n"W"=dword:00000320\n"H"=dword:00000190\n"Last Backup D"=dword:00000001\n"Last Backup M"=dword:00000001\n"Last Backup Y"=dword:000007d0\n"Last Dir"="%s"\n' \
+  "$work/Pilots.box" >"$store"
+main="ZoroZod Editor - $work/Pilots.box"
+
+start_editor() {
+  QT_QPA_PLATFORM=xcb "$probe" "$store" --stay >"$work/out" 2>"$work/err" &
+  editor=$!
+  pids+=("$editor")
+  window "$main" >/dev/null || { fail "the main window did not show"; cat "$work/err"; exit 1; }
+  sleep 0.5
+}
+# Waits for the editor to end after the window manager's close, and gives its closing line.
+closed() {
+  key alt+F4
+  for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null && { fail "the editor did not close"; kill "$editor"; }
+  wait "$editor" 2>/dev/null || true
+  grep '^closed ' "$work/out" | cut -c8-
+}
+
+# 1. The keyboard is in the grid from the start: the arrows, Home and End move the row; no press is recorded.
+start_editor
+key Down Down End Up
+got=$(closed)
+[ "$got" = "11 1 0|$main" ] || fail "keys in the grid: closed with '$got', not '11 1 0|$main'"
+
+# 2. A Yes/No question cannot be dismissed: Esc and the window manager's close leave it up; only an answer ends it.
+start_editor
+key alt+f n
+window Corvane >/dev/null || fail "no question for New"
+key Escape
+still_there Corvane || fail "Esc dismissed the Yes/No question"
+key alt+F4
+still_there Corvane || fail "the window manager's close dismissed the Yes/No question"
+key n
+still_there Corvane && fail "No did not answer the question"
+xdotool search --name "^$main\$" >/dev/null || fail "No still made a new document"
+key alt+f n
+window Corvane >/dev/null || fail "no question for New, the second time"
+key y
+got=$(closed)
+[ "$got" = "1 1 0|ZoroZod Editor - Untitled" ] || fail "after Yes: closed with '$got'"
+
+# 3. The print preview: outer size 870 x 500 at 273, 147, frame included; only its Close command ends it.
+start_editor
+key alt+f p
+preview=$(window "ZoroZod Editor - Printing") || fail "no print preview"
+outer=""
+for _ in $(seq 30); do
+  read -r left right top bottom < <(xprop -id "$preview" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  info=$(xwininfo -id "$preview")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  outer="$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+  [ "$outer" = "273 147 870 500" ] && break
+  sleep 0.1
+done
+[ "$outer" = "273 147 870 500" ] || fail "the print preview's frame is at and of '$outer', not '273 147 870 500'"
+key Escape
+still_there "ZoroZod Editor - Printing" || fail "Esc closed the print preview"
+key alt+F4
+still_there "ZoroZod Editor - Printing" || fail "the window manager's close closed the print preview"
+key alt+f Up Return
+still_there "ZoroZod Editor - Printing" && fail "Close did not close the print preview"
+got=$(closed)
+[ "$got" = "1 1 0|$main" ] || fail "after the print preview: closed with '$got'"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures; the editor said:"
+  cat "$work/err"
+  exit 1
+fi
+echo "the editor under openbox: keys in the grid, the Yes/No question, the print preview's frame and close"
