@@ -1,7 +1,7 @@
 // Core benchmarks on generated tables: load, validate all, write, report.
 // Each reports `per_row`, the time per absence row.
 #include "BenchTables.h"
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "print/ReportLines.h"

@@ -2,7 +2,7 @@
 // complete leaves the table exactly as it was; one that does leaves a table
 // that a toolbox file holds as it stands.
 #include "FuzzTargets.h"
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "sync/SyncFromReport.h"

@@ -2,7 +2,7 @@
 #include "settings/RegistrySettingsStore.h"
 
 #include "TestSupport.h"
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "file/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include "TestSupport.h"
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

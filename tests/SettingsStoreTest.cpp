@@ -1,7 +1,7 @@
 #include "settings/FileSettingsStore.h"
 
 #include "TestSupport.h"
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // keeps the file it replaces; the daily backup copy is always a file of the
 // saver's own that grants no more access than the saved file.
 #include "SharedMachine.h"
-#include "file/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <algorithm>
 #include <csignal>

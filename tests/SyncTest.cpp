@@ -1,7 +1,7 @@
 #include "sync/SyncFromReport.h"
 
 #include "TestSupport.h"
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "sync/TransactionReport.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <windows.h>
 

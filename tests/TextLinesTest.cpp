@@ -1,7 +1,7 @@
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 
 #include "TestSupport.h"
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "dialogs/AboutForm.h"
 #include "dialogs/EditAbsence.h"
 #include "file/DailyBackup.h"
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "platform/CellText.h"
-#include "platform/Look.h"
+#include "widgets/Look.h"
 #include "print/Printing.h"
 #include "sync/SyncCommand.h"
 

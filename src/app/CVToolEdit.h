@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/AbsenceGridModel.h"
-#include "file/FileStamp.h"
+#include "base/FileStamp.h"
 #include "model/AbsenceTable.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsStore.h"

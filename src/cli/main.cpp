@@ -1,8 +1,8 @@
 // zorozod: the editor's core for batch work on toolbox files.
 #include "file/DateLine.h"
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
-#include "model/Error.h"
+#include "base/Error.h"
 #include "model/RowValidation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
@@ -12,7 +12,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,6 +1,6 @@
 #include "dialogs/AboutForm.h"
 
-#include "platform/Look.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The About box: the product title, the maker's notice and the version.
 #pragma once
 
-#include "dialogs/OkOnlyDialog.h"
+#include "widgets/OkOnlyDialog.h"
 
 class QLabel;
 class QPushButton;

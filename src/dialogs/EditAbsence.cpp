@@ -2,7 +2,7 @@
 
 #include "app/CVToolEdit.h"
 #include "platform/CellText.h"
-#include "platform/Look.h"
+#include "widgets/Look.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

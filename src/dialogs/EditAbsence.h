@@ -3,7 +3,7 @@
 // other way out, writes nothing.
 #pragma once
 
-#include "dialogs/EditBox.h"
+#include "widgets/EditBox.h"
 #include "model/TimeEntry.h"
 
 #include <QDialog>

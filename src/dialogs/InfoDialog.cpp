@@ -1,7 +1,7 @@
 #include "dialogs/InfoDialog.h"
 
 #include "platform/CellText.h"
-#include "platform/Look.h"
+#include "widgets/Look.h"
 #include "sync/SyncFromReport.h"
 
 #include <QFrame>

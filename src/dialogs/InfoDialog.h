@@ -2,9 +2,9 @@
 // Copy to Clipboard and OK.
 #pragma once
 
-#include "dialogs/TextView.h"
+#include "widgets/TextView.h"
 
-#include "dialogs/OkOnlyDialog.h"
+#include "widgets/OkOnlyDialog.h"
 
 #include <string_view>
 

@@ -1,10 +1,10 @@
 #include "file/DailyBackup.h"
 
-#include "file/SafeFile.h"
+#include "base/SafeFile.h"
 #include "file/ToolBoxFile.h"
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <windows.h>
 #else

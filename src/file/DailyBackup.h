@@ -2,7 +2,7 @@
 #pragma once
 
 #include "file/DateLine.h"
-#include "file/FileStamp.h"
+#include "base/FileStamp.h"
 #include "model/AbsenceTable.h"
 #include "settings/SettingsStore.h"
 

@@ -1,8 +1,8 @@
 #include "file/ToolBoxFile.h"
 
-#include "file/SafeFile.h"
-#include "file/TextLines.h"
-#include "model/Error.h"
+#include "base/SafeFile.h"
+#include "base/TextLines.h"
+#include "base/Error.h"
 #include "model/TextNumber.h"
 
 #include <cstdint>

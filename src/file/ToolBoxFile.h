@@ -1,8 +1,8 @@
 // The toolbox file (*.box): reading, with its acceptance test, and writing.
 #pragma once
 
-#include "file/SafeFile.h"
-#include "file/TextLines.h"
+#include "base/SafeFile.h"
+#include "base/TextLines.h"
 #include "model/AbsenceTable.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/QtDesktop.h"
 
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "print/Printing.h"
 
 #include "app/CVToolEdit.h"
-#include "model/Error.h"
+#include "base/Error.h"
 #include "platform/CellText.h"
-#include "platform/Look.h"
+#include "widgets/Look.h"
 #include "print/ReportLines.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // outer size, frame included, is 870 x 500.
 #pragma once
 
-#include "dialogs/OkOnlyDialog.h"
-#include "dialogs/TextView.h"
+#include "widgets/OkOnlyDialog.h"
+#include "widgets/TextView.h"
 #include "platform/Desktop.h"
 
 #include <QMargins>

@@ -1,7 +1,7 @@
 #include "settings/RegistrySettingsStore.h"
 
-#include "file/WindowsText.h"
-#include "model/Error.h"
+#include "base/WindowsText.h"
+#include "base/Error.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 
 #include "app/CVToolEdit.h"
 #include "dialogs/InfoDialog.h"
-#include "file/TextLines.h"
-#include "model/Error.h"
+#include "base/TextLines.h"
+#include "base/Error.h"
 #include "platform/CellText.h"
 #include "sync/SyncFromReport.h"
 

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 
 #include <sys/resource.h>
 

@@ -1,7 +1,7 @@
 // Writing a file whole or not at all, so that it stays the same file.
 #pragma once
 
-#include "file/FileStamp.h"
+#include "base/FileStamp.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <windows.h>
 

@@ -1,13 +1,13 @@
-#include "file/FileStamp.h"
+#include "base/FileStamp.h"
 
-#include "file/TextLines.h"
-#include "model/Error.h"
+#include "base/TextLines.h"
+#include "base/Error.h"
 
 #include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 #endif
 
 namespace zorozod {

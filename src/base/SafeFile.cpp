@@ -1,6 +1,6 @@
-#include "file/SafeFile.h"
+#include "base/SafeFile.h"
 
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <windows.h>
 #else
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 
 #include <climits>
 #include <cstdlib>

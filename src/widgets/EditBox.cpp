@@ -1,4 +1,4 @@
-#include "dialogs/EditBox.h"
+#include "widgets/EditBox.h"
 
 #include "platform/CellText.h"
 

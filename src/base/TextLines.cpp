@@ -1,6 +1,6 @@
-#include "file/TextLines.h"
+#include "base/TextLines.h"
 
-#include "model/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <new>
 
 #ifdef _WIN32
-#include "file/WindowsText.h"
+#include "base/WindowsText.h"
 
 #include <sys/stat.h>
 #else

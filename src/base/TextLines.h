@@ -1,7 +1,7 @@
 // Reading whole files and cutting text into lines.
 #pragma once
 
-#include "file/FileStamp.h"
+#include "base/FileStamp.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "dialogs/TextView.h"
+#include "widgets/TextView.h"
 
 #include <QMimeData>
 #include <QTextDocumentFragment>
