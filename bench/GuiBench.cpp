@@ -64,7 +64,6 @@ void BM_OpenInMainWindow(benchmark::State& state) {
         window.Open1Click();
         QApplication::processEvents();  // the grid lays itself out and paints
     }
-    window.FileChanged = false;
 }
 
 BENCHMARK(BM_CoreLoadAndValidate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)TimeToMinutes(bytes);
     // Cells are cut at each 0x1F byte; every 13 cells make a row.
     AbsenceTable table;
-    AbsenceRow row;
+    AbsenceCells row;
     std::size_t cell = 0;
     while (!bytes.empty()) {
         const std::size_t cut = bytes.find('\x1f');
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes = cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + 1);
         if (++cell == kColumnCount || bytes.empty()) {
             table.row(table.appendRow()) = row;
-            row = AbsenceRow{};
+            row = AbsenceCells{};
             cell = 0;
         }
     }

@@ -35,7 +35,7 @@ TEST(AbsenceTable, RowsAreAddedRemovedAndMoved) {
     table.moveRow(4, 2);
     EXPECT_EQ(Codes(table), (std::vector<std::string>{"B", "A", "D", "E"}));
     EXPECT_EQ(table.appendRow(), 5);
-    EXPECT_EQ(table.row(5), AbsenceRow{});
+    EXPECT_EQ(table.row(5), AbsenceCells{});
     table.setRowCount(2);
     EXPECT_EQ(Codes(table), std::vector<std::string>{"B"});
     table.setRowCount(0);  // the headings always stay

@@ -11,7 +11,7 @@ using test::Row;
 using test::Table;
 
 TEST(ReportLines, BlankRowIsFortyFiveSpaces) {
-    EXPECT_EQ(BuildReportLines(Table({AbsenceRow{}})), std::vector<std::string>{std::string(45, ' ') + "\n"});
+    EXPECT_EQ(BuildReportLines(Table({AbsenceCells{}})), std::vector<std::string>{std::string(45, ' ') + "\n"});
 }
 
 TEST(ReportLines, FieldsArePaddedThenTheDescription) {

@@ -1,6 +1,7 @@
 #include "model/RowValidation.h"
 
 #include "TestSupport.h"
+#include "model/FlatIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ std::string ErrorsOf(AbsenceTable table, int r) {
     return table.cell(r, kErrors);
 }
 
-std::string ErrorsOfAlone(const AbsenceRow& row) { return ErrorsOf(Table({row}), 1); }
+std::string ErrorsOfAlone(const AbsenceCells& row) { return ErrorsOf(Table({row}), 1); }
 
 // The rule as written: every other row is compared with row r.
 AbsenceTable PairwiseValidated(AbsenceTable table) {
@@ -46,7 +47,7 @@ TEST(RowValidation, ValidRowHasEmptyErrors) {
 }
 
 TEST(RowValidation, EmptyRowGetsTenMessagesInOrder) {
-    EXPECT_EQ(ErrorsOfAlone(AbsenceRow{}), kEmptyRowErrors);
+    EXPECT_EQ(ErrorsOfAlone(AbsenceCells{}), kEmptyRowErrors);
 }
 
 TEST(RowValidation, TwoEmptyRowsAreDuplicatesOfEachOther) {
@@ -54,7 +55,7 @@ TEST(RowValidation, TwoEmptyRowsAreDuplicatesOfEachOther) {
         "3 Char Code not 3 Chars. Duplicate 3 Char Code. Not Pilot or Cabin. 2 Char Code not 2 Chars. "
         "Duplicate 2 Char Code. Description Missing. On Time < 00:01 or > 24:00. Off Time < 00:01 or > 24:00. "
         "Is Duty Not Ind. Is CARs Duty Not Ind. Inside Window Not Ind. Display in ZoroZod Not Ind. ";
-    AbsenceTable table = Table({AbsenceRow{}, AbsenceRow{}});
+    AbsenceTable table = Table({AbsenceCells{}, AbsenceCells{}});
     ValidateAllRows(table);
     EXPECT_EQ(table.cell(1, kErrors), expected);
     EXPECT_EQ(table.cell(2, kErrors), expected);
@@ -78,14 +79,14 @@ TEST(RowValidation, TwoCharDuplicatesFollowTheirLengthTest) {
 }
 
 TEST(RowValidation, RowsWithTheSameInvalidCrewTypeAreCompared) {
-    AbsenceRow a = ValidRow("AAA", "AA", "pilot"), b = ValidRow("AAA", "AB", "pilot");
+    AbsenceCells a = ValidRow("AAA", "AA", "pilot"), b = ValidRow("AAA", "AB", "pilot");
     EXPECT_EQ(ErrorsOf(Table({a, b}), 1), "Duplicate 3 Char Code. Not Pilot or Cabin. ");
-    AbsenceRow c = ValidRow("AAA", "AC", "Pilot ");
+    AbsenceCells c = ValidRow("AAA", "AC", "Pilot ");
     EXPECT_EQ(ErrorsOf(Table({a, c}), 2), "Not Pilot or Cabin. ");
 }
 
 TEST(RowValidation, MixedFaultsKeepTheRuleOrder) {
-    const AbsenceRow row = Row({"AB", "Pilot", "X", "", "00:00", "25:00", "-1:00", "00:00", "Y", "N", "y", ""});
+    const AbsenceCells row = Row({"AB", "Pilot", "X", "", "00:00", "25:00", "-1:00", "00:00", "Y", "N", "y", ""});
     EXPECT_EQ(ErrorsOfAlone(row),
               "3 Char Code not 3 Chars. 2 Char Code not 2 Chars. Description Missing. On Time < 00:01 or > 24:00. "
               "Off Time < 00:01 or > 24:00. Credit Less Than 0. Inside Window Not Ind. Display in ZoroZod Not Ind. ");
@@ -100,7 +101,7 @@ struct CellCase {
 class RowValidationCell : public testing::TestWithParam<CellCase> {};
 
 TEST_P(RowValidationCell, OneCellOnAValidRow) {
-    AbsenceRow row = ValidRow("ANL", "AL");
+    AbsenceCells row = ValidRow("ANL", "AL");
     row[static_cast<std::size_t>(GetParam().column)] = GetParam().text;
     EXPECT_EQ(ErrorsOfAlone(row), GetParam().errors) << "column " << GetParam().column << " \"" << GetParam().text << "\"";
 }
@@ -148,7 +149,7 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
         AbsenceTable table;
         const int n = std::uniform_int_distribution<int>(0, 40)(rng);
         for (int i = 0; i < n; ++i) {
-            AbsenceRow row = ValidRow(pick(codes3), pick(codes2), pick(crews));
+            AbsenceCells row = ValidRow(pick(codes3), pick(codes2), pick(crews));
             row[kOnTime] = test::RandomCell(rng, 4);
             row[kErrors] = test::RandomCell(rng, 6);
             table.row(table.appendRow()) = row;
@@ -158,6 +159,24 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
         ASSERT_EQ(counted, PairwiseValidated(table)) << "round " << round;
     }
 }
+
+}  // namespace
+}  // namespace zorozod
+
+namespace zorozod {
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+TEST(FlatIndexHash, TheProductWithoutA128BitIntegerIsTheSame) {
+    std::mt19937_64 rng(2007);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = {{0, 0}, {~0ULL, ~0ULL}, {~0ULL, 1}, {1ULL << 63, 2}};
+    for (int i = 0; i < 1000; ++i) pairs.emplace_back(rng(), rng());
+    for (const auto& [a, b] : pairs) {
+        const unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
+        EXPECT_EQ(FoldedProduct(a, b), static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64)) << a << " " << b;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace zorozod

@@ -66,8 +66,8 @@ SyncRun Sync(const std::string& report, AbsenceTable table) {
     return {outcome, std::move(table), log.lines()};
 }
 
-AbsenceRow Pilot(const std::string& three, const std::string& code) { return ValidRow(three, code, "Pilot"); }
-AbsenceRow Cabin(const std::string& three, const std::string& code) { return ValidRow(three, code, "Cabin"); }
+AbsenceCells Pilot(const std::string& three, const std::string& code) { return ValidRow(three, code, "Pilot"); }
+AbsenceCells Cabin(const std::string& three, const std::string& code) { return ValidRow(three, code, "Cabin"); }
 
 const std::string kProcessing = "Processing Transaction Codes from C:\\crew\\codes.LIS";
 
@@ -95,12 +95,12 @@ TEST(Sync, AddsUpdatesDeletesAndLogsInTheirOrder) {
 
     ASSERT_EQ(result.absenceCount(), 3);
     // the matched rows: columns 0, 3 to 6, 8 to 10 from the report; 1, 2, 7, 11 and 12 as they were
-    EXPECT_EQ(result.row(1), (AbsenceRow{"ANX", "Pilot", "AL", "Leave Outside Window", "12:00", "12:01", "00:00",
+    EXPECT_EQ(result.row(1), (AbsenceCells{"ANX", "Pilot", "AL", "Leave Outside Window", "12:00", "12:01", "00:00",
                                          "00:00", "N", "N", "N", "Y", ""}));
-    EXPECT_EQ(result.row(2), (AbsenceRow{"SCK", "Cabin", "SK", "Sick Leave", "08:00", "17:00", "07:30", "00:00", "N",
+    EXPECT_EQ(result.row(2), (AbsenceCells{"SCK", "Cabin", "SK", "Sick Leave", "08:00", "17:00", "07:30", "00:00", "N",
                                          "N", "Y", "Y", ""}));
     // the added row
-    EXPECT_EQ(result.row(3), (AbsenceRow{"SIM", "Pilot", "SM", "Simulator", "08:00", "17:00", "07:30", "00:00", "Y", "Y",
+    EXPECT_EQ(result.row(3), (AbsenceCells{"SIM", "Pilot", "SM", "Simulator", "08:00", "17:00", "07:30", "00:00", "Y", "Y",
                                          "Y", "Y", ""}));
 }
 
@@ -153,14 +153,14 @@ TEST(Sync, AnEmptyRecordBlockRemovesAllButTheLastRowWhichIsEmptied) {
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code A1", "Deleted Code B1"}));
     ASSERT_EQ(run.table.absenceCount(), 1);
-    EXPECT_EQ(run.table.row(1), AbsenceRow{});
+    EXPECT_EQ(run.table.row(1), AbsenceCells{});
     const SyncRun only = Sync(Report({Record{.code = "ZZ"}.text()}), Table({Cabin("ONE", "O1")}));
     // a row added in the same run counts: the old row is not the only one left
     EXPECT_EQ(only.log, (std::vector<std::string>{kProcessing, "Deleted Code O1", "Added Code ZZ"}));
     EXPECT_EQ(only.table.absenceCount(), 1);
     const SyncRun alone = Sync(Report({}), Table({Cabin("ONE", "O1")}));
     EXPECT_EQ(alone.log, std::vector<std::string>{kProcessing});
-    EXPECT_EQ(alone.table.row(1), AbsenceRow{});
+    EXPECT_EQ(alone.table.row(1), AbsenceCells{});
 }
 
 TEST(Sync, WithoutARecordEndTheRecordsRunToTheEnd) {
@@ -311,7 +311,7 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
     for (int round = 0; round < 300; ++round) {
         AbsenceTable table;
         for (int i = std::uniform_int_distribution<int>(0, 8)(rng); i > 0; --i) {
-            AbsenceRow& row = table.row(table.appendRow());
+            AbsenceCells& row = table.row(table.appendRow());
             for (std::string& cell : row) cell = test::RandomCell(rng, 6);
             row[kCrewType] = pick({"Pilot", "Cabin", "", "pilot"});
             row[kTwoCharCode] = pick({"AL", "SK", "12", "", "A"});

@@ -78,20 +78,20 @@ std::string JoinLines(const std::vector<std::string>& lines, const std::string& 
     return text;
 }
 
-AbsenceRow Row(std::initializer_list<std::string> cells) {
+AbsenceCells Row(std::initializer_list<std::string> cells) {
     if (cells.size() > kColumnCount) throw std::invalid_argument("too many cells");
-    AbsenceRow row;
+    AbsenceCells row;
     std::copy(cells.begin(), cells.end(), row.begin());
     return row;
 }
 
-AbsenceTable Table(std::initializer_list<AbsenceRow> rows) {
+AbsenceTable Table(std::initializer_list<AbsenceCells> rows) {
     AbsenceTable table;
-    table.assignAbsences(std::vector<AbsenceRow>(rows));
+    table.assignAbsences(std::vector<AbsenceCells>(rows));
     return table;
 }
 
-AbsenceRow ValidRow(const std::string& three, const std::string& two, const std::string& crew) {
+AbsenceCells ValidRow(const std::string& three, const std::string& two, const std::string& crew) {
     return Row({three, crew, two, "Annual Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y"});
 }
 

@@ -37,12 +37,12 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& brk = "\r\n");
 
 // A row from up to 13 cells; missing cells are empty.
-AbsenceRow Row(std::initializer_list<std::string> cells);
+AbsenceCells Row(std::initializer_list<std::string> cells);
 // A table whose absence rows are `rows`.
-AbsenceTable Table(std::initializer_list<AbsenceRow> rows);
+AbsenceTable Table(std::initializer_list<AbsenceCells> rows);
 
 // A valid pilot absence with the given codes.
-AbsenceRow ValidRow(const std::string& three, const std::string& two, const std::string& crew = "Pilot");
+AbsenceCells ValidRow(const std::string& three, const std::string& two, const std::string& crew = "Pilot");
 
 // Random cell text of 0..maxLength bytes, never CR, LF or NUL.
 std::string RandomCell(std::mt19937& rng, std::size_t maxLength);

@@ -148,7 +148,7 @@ TEST(ToolBoxWrite, WriteThenReadKeepsEveryCellByteForByte) {
         AbsenceTable table;
         const int n = std::uniform_int_distribution<int>(0, 30)(rng);
         for (int i = 0; i < n; ++i) {
-            AbsenceRow& row = table.row(table.appendRow());
+            AbsenceCells& row = table.row(table.appendRow());
             for (std::string& cell : row) cell = test::RandomCell(rng, 12);
         }
         if (round % 2 == 0) ValidateAllRows(table);  // Errors texts go along too

@@ -4,7 +4,12 @@
 
 namespace zorozod {
 
-AbsenceGridModel::AbsenceGridModel(AbsenceTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+AbsenceGridModel::AbsenceGridModel(Document& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document), table_(document.table()) {
+    document_.addObserver(this);
+}
+
+AbsenceGridModel::~AbsenceGridModel() { document_.removeObserver(this); }
 
 int AbsenceGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.absenceCount();
@@ -35,49 +40,44 @@ bool AbsenceGridModel::moveRows(const QModelIndex& sourceParent, int sourceRow, 
         sourceRow >= rowCount() || destinationChild < 0 || destinationChild > rowCount())
         return false;
     if (destinationChild == sourceRow || destinationChild == sourceRow + 1) return false;
-    if (!beginMoveRows({}, sourceRow, sourceRow, {}, destinationChild)) return false;
     const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
-    table_.moveRow(gridRow(sourceRow), gridRow(to));
-    endMoveRows();
-    return true;
+    return document_.moveRow(gridRow(sourceRow), gridRow(to));
 }
 
-void AbsenceGridModel::replaceTable(AbsenceTable table) {
-    beginResetModel();
-    table_ = std::move(table);
-    endResetModel();
+void AbsenceGridModel::tableChanging(const TableChange& change) {
+    const int r = change.row - 1;
+    switch (change.kind) {
+        case TableChange::Kind::Reset: beginResetModel(); break;
+        case TableChange::Kind::Insert: beginInsertRows({}, r, r); break;
+        case TableChange::Kind::Remove: beginRemoveRows({}, r, r); break;
+        case TableChange::Kind::Move: {
+            const int to = change.to - 1;
+            beginMoveRows({}, r, r, {}, to > r ? to + 1 : to);
+            break;
+        }
+        case TableChange::Kind::Cells:
+        case TableChange::Kind::Errors: break;
+    }
 }
 
-void AbsenceGridModel::changeTable(const std::function<void(AbsenceTable&)>& change) {
-    beginResetModel();
-    change(table_);
-    endResetModel();
-}
-
-int AbsenceGridModel::appendRow() {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    const int r = table_.appendRow();
-    endInsertRows();
-    return r;
-}
-
-void AbsenceGridModel::removeRow(int r) {
-    beginRemoveRows({}, r - 1, r - 1);
-    table_.removeRow(r);
-    endRemoveRows();
-}
-
-void AbsenceGridModel::setRowCells(int r, const AbsenceRow& cells) {
-    table_.row(r) = cells;
-    Q_EMIT dataChanged(index(r - 1, 0), index(r - 1, columnCount() - 1));
-    Q_EMIT headerDataChanged(Qt::Vertical, r - 1, r - 1);
-}
-
-void AbsenceGridModel::errorsChanged() {
-    if (rowCount() == 0) return;
-    const int errors = kErrors - 1;
-    Q_EMIT dataChanged(index(0, errors), index(rowCount() - 1, errors), {Qt::DisplayRole});
+void AbsenceGridModel::tableChanged(const TableChange& change) {
+    const int r = change.row - 1;
+    switch (change.kind) {
+        case TableChange::Kind::Reset: endResetModel(); break;
+        case TableChange::Kind::Insert: endInsertRows(); break;
+        case TableChange::Kind::Remove: endRemoveRows(); break;
+        case TableChange::Kind::Move: endMoveRows(); break;
+        case TableChange::Kind::Cells:
+            Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+            Q_EMIT headerDataChanged(Qt::Vertical, r, r);
+            break;
+        case TableChange::Kind::Errors:
+            if (rowCount() > 0) {
+                const int errors = kErrors - 1;  // the model column of the Errors cells
+                Q_EMIT dataChanged(index(0, errors), index(rowCount() - 1, errors), {Qt::DisplayRole});
+            }
+            break;
+    }
 }
 
 }  // namespace zorozod

@@ -1,20 +1,21 @@
-// The grid's view of the absence table. The table stays the single source of
-// truth; grid row r (1..N) is model row r - 1. Column 0, the fixed first
-// column, is shown by the vertical header; model column c is table column c + 1.
+// The grid's view of the document's absence table, which stays the single
+// source of truth: the model observes the document and tells the grid of
+// every change. Grid row r (1..N) is model row r - 1. Column 0, the fixed
+// first column, is shown by the vertical header; model column c is table
+// column c + 1.
 #pragma once
 
-#include "model/AbsenceTable.h"
+#include "document/Document.h"
 
 #include <QAbstractTableModel>
 
-#include <functional>
-
 namespace zorozod {
 
-class AbsenceGridModel : public QAbstractTableModel {
+class AbsenceGridModel : public QAbstractTableModel, private DocumentObserver {
     Q_OBJECT
 public:
-    explicit AbsenceGridModel(AbsenceTable& table, QObject* parent = nullptr);
+    explicit AbsenceGridModel(Document& document, QObject* parent = nullptr);
+    ~AbsenceGridModel() override;
 
     static int tableColumn(int modelColumn) { return modelColumn + 1; }
     static int gridRow(int modelRow) { return modelRow + 1; }
@@ -24,21 +25,16 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A row dragged in the grid: the document moves it.
     bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
                   int destinationChild) override;
 
-    // Changes made to the table go through these, so the grid shows them.
-    void replaceTable(AbsenceTable table);
-    // Any change to the rows at all, made by `change`.
-    void changeTable(const std::function<void(AbsenceTable&)>& change);
-    int appendRow();
-    void removeRow(int gridRow);
-    void setRowCells(int gridRow, const AbsenceRow& cells);
-    // After a validation pass: the Errors column of every row.
-    void errorsChanged();
-
 private:
-    AbsenceTable& table_;
+    void tableChanging(const TableChange& change) override;
+    void tableChanged(const TableChange& change) override;
+
+    Document& document_;
+    const AbsenceTable& table_;
 };
 
 }  // namespace zorozod

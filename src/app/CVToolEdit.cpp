@@ -1,15 +1,10 @@
 #include "app/CVToolEdit.h"
 
 #include "dialogs/AboutForm.h"
-#include "dialogs/EditAbsence.h"
-#include "file/DailyBackup.h"
-#include "base/TextLines.h"
-#include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
 #include "platform/CellText.h"
-#include "widgets/Look.h"
 #include "print/Printing.h"
-#include "sync/SyncCommand.h"
+#include "print/ReportLines.h"
+#include "widgets/Look.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,19 +27,6 @@ namespace zorozod {
 TCVToolBoxEdit* CVToolBoxEdit = nullptr;
 
 namespace {
-
-const QString kUntitledTitle = QStringLiteral("ZoroZod Editor - Untitled");
-const QString kTitlePrefix = QStringLiteral("ZoroZod Editor - ");
-const QString kSaveChangesQuestion = QStringLiteral("Do you want to Save the Changes made to this File.");
-const QString kSaveBeforeOpenQuestion =
-    QStringLiteral("Do you want to Save the Changes made to this File before Opening Another File");
-const QString kNewFileQuestion = QStringLiteral("Do you want to Create a New File.");
-const QString kErrorsWarning = QStringLiteral(
-    "There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File");
-const QString kChangedOnDiskQuestion = QStringLiteral(
-    "This File has been Changed by another Program since it was Opened. Do you want to Replace it.");
-const QString kSelectRowFirst = QStringLiteral("You Need to Select a Row to Delete First");
-const QString kKeepOneAbsence = QStringLiteral("You Must Have at least One Absence");
 
 constexpr int kRowHeight = 20;
 constexpr int kStatusBarHeight = 18;
@@ -94,47 +76,28 @@ private:
     QString text_;
 };
 
-SaveTime ToSaveTime(const QDateTime& when) {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
-}
-
 }  // namespace
 
-void AbsenceGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QTableView::mousePressEvent(event);
-    Q_EMIT mouseDown(event->button(), event->position().toPoint());
-}
-
-QModelIndex AbsenceGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    // Home and End go to the first and the last absence, as the other keys go by rows.
-    if ((action == MoveHome || action == MoveEnd) && model() && model()->rowCount() > 0)
-        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, std::max(currentIndex().column(), 0));
-    return QTableView::moveCursor(action, modifiers);
-}
-
-void AbsenceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QTableView::mousePressEvent(event);
-    Q_EMIT mouseDown(event->button(), event->position().toPoint());
-}
-
 TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidget* parent)
-    : QMainWindow(parent), desktop_(desktop), settings_(settings) {
+    : QMainWindow(parent), desktop_(desktop), prompts_(desktop, this), document_(prompts_, settings) {
     CVToolBoxEdit = this;
-    table_.setRowCount(2);
     buildWindow();
     AbsGrid->setFocus();
-    selectRow(1);
-    setTitle();
-    readStartupSettings();
+    document_.addObserver(this);
+    titleChanged();
+    selectionChanged();
+    // A placement that would put the window off every screen, or make it larger
+    // than they are (and so too costly to draw), is brought onto them.
+    const ScreenRect stored = document_.readStartupSettings();
+    const QRect area = screen()->availableVirtualGeometry();
+    const ScreenRect placed = FitOnScreens(stored, {area.x(), area.y(), area.width(), area.height()});
+    move(placed.left, placed.top);
+    resize(placed.width, placed.height);
 }
 
 TCVToolBoxEdit::~TCVToolBoxEdit() {
+    document_.removeObserver(this);
     if (CVToolBoxEdit == this) CVToolBoxEdit = nullptr;
-    // The grid and its model read the table, which goes before the window's children do.
-    delete AbsGrid;
-    delete model_;
 }
 
 QAction* TCVToolBoxEdit::action(const QString& caption, const QString& name, const QIcon& icon,
@@ -214,10 +177,13 @@ void TCVToolBoxEdit::buildWindow() {
     addToolBar(Qt::TopToolBarArea, SpeedButtonsToolBar);
     setContextMenuPolicy(Qt::NoContextMenu);  // the tool bars stay as they are
 
-    model_ = new AbsenceGridModel(table_, this);
+    model_ = std::make_unique<AbsenceGridModel>(document_);
     AbsGrid = new AbsenceGrid(this);
     AbsGrid->setObjectName(QStringLiteral("AbsGrid"));
-    AbsGrid->setModel(model_);
+    AbsGrid->setModel(model_.get());
+    connect(AbsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) document_.select(AbsenceGridModel::gridRow(current.row()));
+    });
     AbsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AbsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     AbsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -254,11 +220,10 @@ void TCVToolBoxEdit::buildWindow() {
             const QSignalBlocker blocker(fixedColumn);
             fixedColumn->moveSection(to, from);
         }
-        // A moved row changes the document; nothing is validated.
-        if (model_->moveRows({}, from, 1, {}, to > from ? to + 1 : to)) FileChanged = true;
+        model_->moveRows({}, from, 1, {}, to > from ? to + 1 : to);
     });
     if (auto* corner = AbsGrid->findChild<QAbstractButton*>())
-        new CornerHeading(corner, CellToText(table_.cell(0, kThreeCharCode)));
+        new CornerHeading(corner, CellToText(document_.table().cell(0, kThreeCharCode)));
     connect(AbsGrid, &AbsenceGrid::mouseDown, this, [this](Qt::MouseButton button, const QPoint& position) {
         RunCommand(desktop_, [&] { AbsGridMouseDown(button, position); });
     });
@@ -269,161 +234,34 @@ void TCVToolBoxEdit::buildWindow() {
     StatusBar1->setFixedHeight(kStatusBarHeight);
     setStatusBar(StatusBar1);
 
-    OpenDialog1.filters = {QStringLiteral("Corvane Tool Box Absences (*.box)"), QStringLiteral("All Files (*.*)")};
-    OpenDialog1.defaultSuffix = QStringLiteral("box");
-    SaveDialog1.filters = {QStringLiteral("Corvane Toolbox Absences (*.box)")};
-    SaveDialog1.defaultSuffix = QStringLiteral("box");
-    OpenDialog2.title = QStringLiteral("Sync from Transaction Report");
-    OpenDialog2.filters = {QStringLiteral("Transaction Code Report (*.LIS)"), QStringLiteral("All Files (*.*)")};
-    OpenDialog2.defaultSuffix = QStringLiteral("LIS");
-    OpenDialog2.mustExist = false;
 }
 
-void TCVToolBoxEdit::setTitle() {
-    setWindowTitle(CurrentFileName.empty() ? kUntitledTitle : kTitlePrefix + PathToText(CurrentFileName));
-}
+void TCVToolBoxEdit::titleChanged() { setWindowTitle(PathToText(document_.title())); }
 
-void TCVToolBoxEdit::readStartupSettings() {
-    const StartupSettings stored = ReadStartupSettings(settings_);
-    LastBackupDay = stored.backupDay;
-    LastBackupMonth = stored.backupMonth;
-    LastBackupYear = stored.backupYear;
-    if (!stored.lastDir.empty()) {
-        // The last file is reopened only when it can be opened for reading.
-        if (CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir)) CurrentFileName = stored.lastDir;
-    }
-    // A placement that would put the window off every screen, or make it larger
-    // than they are (and so too costly to draw), is brought onto them.
-    const QRect area = screen()->availableVirtualGeometry();
-    const ScreenRect placed =
-        FitOnScreens({stored.x, stored.y, stored.w, stored.h}, {area.x(), area.y(), area.width(), area.height()});
-    move(placed.left, placed.top);
-    resize(placed.width, placed.height);
-}
-
-int TCVToolBoxEdit::selectedRow() const {
+void TCVToolBoxEdit::selectionChanged() {
+    // The grid shows the document's selection; a row the user selects is the document's at once.
+    const int row = document_.selectedRow();
     const QModelIndex current = AbsGrid->selectionModel()->currentIndex();
-    return current.isValid() ? AbsenceGridModel::gridRow(current.row()) : 0;
-}
-
-void TCVToolBoxEdit::selectRow(int row) {
-    if (row < 1 || row > table_.absenceCount()) return;
-    const int column = std::max(AbsGrid->selectionModel()->currentIndex().column(), 0);
+    if (row < 1 || (current.isValid() && AbsenceGridModel::gridRow(current.row()) == row &&
+                    AbsGrid->selectionModel()->isRowSelected(current.row(), {})))
+        return;
+    const int column = std::max(current.column(), 0);
     AbsGrid->selectionModel()->setCurrentIndex(model_->index(row - 1, column),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-bool TCVToolBoxEdit::LoadToolBoxFile(const std::string& path) {
-    ToolBoxReadResult read = ReadToolBoxFile(path);
-    switch (read.outcome) {
-        case ToolBoxReadOutcome::Refused:
-            desktop_.notify(kMessageCaption, CellToText(kNotAToolBoxMessage));
-            return false;
-        case ToolBoxReadOutcome::Error:
-            desktop_.notify(kMessageCaption,
-                            CellToText(kErrorOpeningFileMessage));
-            return false;
-        case ToolBoxReadOutcome::Loaded: break;
-    }
-    model_->replaceTable(std::move(read.table));
-    diskStamp_ = read.stamp;
-    selectRow(1);
-    setWindowTitle(kTitlePrefix + PathToText(path));
-    return true;
-}
+void TCVToolBoxEdit::New1Click() { document_.newDocument(); }
 
-void TCVToolBoxEdit::validateAllRows() {
-    ValidateAllRows(table_);
-    model_->errorsChanged();
-}
+void TCVToolBoxEdit::Open1Click() { document_.open(); }
 
-bool TCVToolBoxEdit::save() {
-    if (CurrentFileName.empty()) return saveAs();
-    // Another program (or another planner's editor) saved the file since it was read or saved here.
-    if (diskStamp_ && ChangedOnDisk(CurrentFileName, *diskStamp_) &&
-        !desktop_.askYesNo(kMessageCaption, kChangedOnDiskQuestion))
-        return false;
-    if (AnyRowHasErrors(table_)) desktop_.notify(kMessageCaption, kErrorsWarning);
-    const SaveTime time = ToSaveTime(desktop_.now());
-    const DatePatterns patterns{desktop_.shortDatePattern().toStdString(), desktop_.longTimePattern().toStdString()};
-    BackupDate backup{LastBackupDay, LastBackupMonth, LastBackupYear};
-    auto keepBackupDate = [&] {
-        LastBackupDay = backup.day;
-        LastBackupMonth = backup.month;
-        LastBackupYear = backup.year;
-    };
-    try {
-        SaveWithDailyBackup(CurrentFileName, table_, time, patterns, backup, settings_, diskStamp_);
-    } catch (...) {
-        keepBackupDate();  // a date already stored stays the working one
-        throw;
-    }
-    keepBackupDate();
-    FileChanged = false;
-    return true;
-}
+void TCVToolBoxEdit::Save1Click() { document_.save(); }
 
-bool TCVToolBoxEdit::saveAs() {
-    const auto chosen = desktop_.chooseFileToSave(SaveDialog1);
-    if (!chosen) return false;
-    CurrentFileName = TextToPath(*chosen);
-    diskStamp_.reset();  // the chosen file is replaced without a question
-    save();
-    setTitle();
-    Guarded([&] {
-        SettingsKey key(settings_);
-        key->writeText(setting::kLastDir, CurrentFileName);
-    });
-    return true;
-}
+void TCVToolBoxEdit::SaveAs1Click() { document_.saveAs(); }
 
-void TCVToolBoxEdit::New1Click() {
-    if (!desktop_.askYesNo(kMessageCaption, kNewFileQuestion)) return;
-    if (FileChanged) {
-        const auto answer = desktop_.askYesNoCancel(kMessageCaption, kSaveChangesQuestion);
-        if (answer == Desktop::Answer::Cancel) return;
-        if (answer == Desktop::Answer::Yes && !save()) return;
-    }
-    AbsenceTable empty;
-    empty.setRowCount(2);
-    model_->replaceTable(std::move(empty));
-    selectRow(1);
-    CurrentFileName.clear();
-    diskStamp_.reset();
-    setTitle();
-    FileChanged = false;
-}
-
-void TCVToolBoxEdit::Open1Click() {
-    if (FileChanged && desktop_.askYesNo(kMessageCaption, kSaveBeforeOpenQuestion) && !save()) return;
-    // A failed read leaves the dialog's folder as it was.
-    Guarded([&] {
-        SettingsKey key(settings_);
-        const std::string lastDir = key->readText(setting::kLastDir);
-        if (!lastDir.empty()) OpenDialog1.initialPath = PathToText(lastDir);
-    });
-    const auto chosen = desktop_.chooseFileToOpen(OpenDialog1);
-    if (!chosen) return;
-    const std::string path = TextToPath(*chosen);
-    if (LoadToolBoxFile(path)) {
-        CurrentFileName = path;
-        validateAllRows();
-        FileChanged = false;
-        selectRow(1);
-        LastClickedRow = 1;
-    }
-    SettingsKey key(settings_);
-    key->writeText(setting::kLastDir, path);
-}
-
-void TCVToolBoxEdit::Save1Click() { save(); }
-
-void TCVToolBoxEdit::SaveAs1Click() { saveAs(); }
-
-void TCVToolBoxEdit::Import1Click() { RunSyncCommand(*this, desktop_, settings_); }
+void TCVToolBoxEdit::Import1Click() { document_.sync(); }
 
 void TCVToolBoxEdit::FilePrintClick() {
-    TPrintingForm preview(this, desktop_);
+    TPrintingForm preview(this, desktop_, BuildReportLines(document_.table()), document_.printJobTitle());
     preview.exec();
 }
 
@@ -432,63 +270,19 @@ void TCVToolBoxEdit::About1Click() {
     about.exec();
 }
 
-void TCVToolBoxEdit::openEditAbsence() {
-    if (EditRow < 1 || EditRow > table_.absenceCount()) return;  // no row is selected to edit
-    TEditAbsenceForm dialog(this);
-    dialog.exec();
-}
-
 void TCVToolBoxEdit::Exit1Click() { close(); }
 
-void TCVToolBoxEdit::AddItem1Click() {
-    model_->appendRow();
-    validateAllRows();
-    FileChanged = true;
-}
+void TCVToolBoxEdit::AddItem1Click() { document_.addItem(); }
 
-void TCVToolBoxEdit::DeleteItem1Click() {
-    const int row = selectedRow();
-    if (row < 1) {
-        desktop_.notify(kMessageCaption, kSelectRowFirst);
-        return;
-    }
-    if (table_.rowCount() < 3) {
-        desktop_.notify(kMessageCaption, kKeepOneAbsence);
-        return;
-    }
-    model_->removeRow(row);
-    selectRow(std::min(row, table_.absenceCount()));
-    FileChanged = true;
-}
+void TCVToolBoxEdit::DeleteItem1Click() { document_.deleteItem(); }
 
 void TCVToolBoxEdit::AbsGridMouseDown(Qt::MouseButton, const QPoint& position) {
     const QModelIndex cell = AbsGrid->indexAt(position);
     if (!cell.isValid()) return;  // the headings and the fixed column are not cells of the viewport
-    const int row = AbsenceGridModel::gridRow(cell.row());
-    if (row == LastClickedRow) {
-        EditRow = selectedRow();
-        openEditAbsence();
-        validateAllRows();
-        FileChanged = true;
-    }
-    LastClickedRow = row;
+    document_.press(AbsenceGridModel::gridRow(cell.row()));
 }
 
-bool TCVToolBoxEdit::FormClose() {
-    if (FileChanged) {
-        const auto answer = desktop_.askYesNoCancel(kMessageCaption, kSaveChangesQuestion);
-        if (answer == Desktop::Answer::Cancel) return false;
-        if (answer == Desktop::Answer::Yes && !save()) return false;
-    }
-    Guarded([&] {
-        SettingsKey key(settings_);
-        key->writeInteger(setting::kX, x());
-        key->writeInteger(setting::kY, y());
-        key->writeInteger(setting::kW, width());
-        key->writeInteger(setting::kH, height());
-    });
-    return true;
-}
+bool TCVToolBoxEdit::FormClose() { return document_.close({x(), y(), width(), height()}); }
 
 void TCVToolBoxEdit::closeEvent(QCloseEvent* event) {
     bool closing = false;

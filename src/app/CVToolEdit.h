@@ -1,18 +1,18 @@
-// The main window: the absence grid and the document it edits, with every
-// command of the program.
+// The main window: the adapter of the document. It shows the document's
+// table in its grid and its name in its title, and its commands, named as
+// the program's design names them, forward to the document's flows.
 #pragma once
 
 #include "app/AbsenceGridModel.h"
-#include "base/FileStamp.h"
-#include "model/AbsenceTable.h"
+#include "app/WindowPrompts.h"
+#include "document/Document.h"
 #include "platform/Desktop.h"
 #include "settings/SettingsStore.h"
+#include "widgets/AbsenceGrid.h"
 
 #include <QMainWindow>
-#include <QTableView>
 
-#include <optional>
-#include <string>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -22,24 +22,7 @@ class QToolButton;
 
 namespace zorozod {
 
-// The absence grid. A press of any mouse button over a cell reaches
-// `mouseDown`; the main button first moves the selection as usual, the
-// other buttons leave it alone. A double click counts as a second press.
-class AbsenceGrid : public QTableView {
-    Q_OBJECT
-public:
-    using QTableView::QTableView;
-
-Q_SIGNALS:
-    void mouseDown(Qt::MouseButton button, const QPoint& position);
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
-
-class TCVToolBoxEdit : public QMainWindow {
+class TCVToolBoxEdit : public QMainWindow, private DocumentObserver {
     Q_OBJECT
 public:
     TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidget* parent = nullptr);
@@ -68,30 +51,13 @@ public:
     AbsenceGrid* AbsGrid = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
-    FileDialogSetup OpenDialog1;
-    FileDialogSetup SaveDialog1;
-    FileDialogSetup OpenDialog2;
-
-    // The document.
-    int EditRow = 0;
-    int LastClickedRow = 1;
-    bool FileChanged = false;
-    std::string CurrentFileName;
-    int LastBackupDay = 0;
-    int LastBackupMonth = 0;
-    int LastBackupYear = 0;
-
-    const AbsenceTable& absences() const { return table_; }
+    Document& document() { return document_; }
+    const Document& document() const { return document_; }
+    const AbsenceTable& absences() const { return document_.table(); }
     AbsenceGridModel& gridModel() { return *model_; }
-    // The grid's selected row (1..N), or 0 when the table has no absence rows.
-    int selectedRow() const;
-    void selectRow(int row);
-
-    // Reads a toolbox file into the grid; false, after its message, when the
-    // file is refused or cannot be read, and then nothing has changed.
-    bool LoadToolBoxFile(const std::string& path);
-    // CheckAbsenceRow for rows 1 to N.
-    void validateAllRows();
+    // The selected row (1..N), or 0 when there is none.
+    int selectedRow() const { return document_.selectedRow(); }
+    void selectRow(int row) { document_.select(row); }
 
     void New1Click();
     void Open1Click();
@@ -111,24 +77,19 @@ protected:
 private:
     void buildWindow();
     QAction* action(const QString& caption, const QString& name, const QIcon& icon, void (TCVToolBoxEdit::*handler)());
-    void setTitle();
-    void readStartupSettings();
-    // Save and Save As: true when the file was written.
-    bool save();
-    bool saveAs();
     // The close question and the placement; false when the window stays open.
     bool FormClose();
-    void openEditAbsence();
+    void titleChanged() override;
+    void selectionChanged() override;
 
     Desktop& desktop_;
-    SettingsStore& settings_;
-    AbsenceTable table_;
-    AbsenceGridModel* model_ = nullptr;
-    // What the file held when this editor last read or wrote it.
-    std::optional<FileStamp> diskStamp_;
+    WindowPrompts prompts_;
+    Document document_;
+    // Before the document goes, the model that observes it.
+    std::unique_ptr<AbsenceGridModel> model_;
 };
 
-// The main window, for the windows it opens.
+// The program's main window.
 extern TCVToolBoxEdit* CVToolBoxEdit;
 
 }  // namespace zorozod

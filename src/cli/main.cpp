@@ -68,14 +68,12 @@ void WriteLine(std::FILE* stream, std::string_view text) {
 // Reads FILE; on refusal or error prints the message and returns false.
 bool ReadOrSay(const std::string& path, AbsenceTable& table) {
     ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any);
-    switch (read.outcome) {
-        case ToolBoxReadOutcome::Loaded:
-            table = std::move(read.table);
-            return true;
-        case ToolBoxReadOutcome::Refused: WriteLine(stderr, kNotAToolBoxMessage); return false;
-        case ToolBoxReadOutcome::Error: WriteLine(stderr, kErrorOpeningFileMessage); return false;
+    if (read.outcome != ToolBoxReadOutcome::Loaded) {
+        WriteLine(stderr, LoadFailureMessage(read.outcome));
+        return false;
     }
-    return false;
+    table = std::move(read.table);
+    return true;
 }
 
 int Check(const std::string& path) {
@@ -115,25 +113,17 @@ SaveTime Now() {
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
     AbsenceTable table;
     if (!ReadOrSay(path, table)) return kExitNotReadable;
-    ValidateAllRows(table);
-    std::string report;
-    SyncLog log;
-    SyncOutcome outcome = SyncOutcome::Error;
-    try {
-        report = ReadWholeFile(reportPath, FileKinds::Any);
-        outcome = SyncFromReport(SplitLines(report), reportPath, table, log);
-    } catch (const ZoroZodError&) {
-        // a report that cannot be read takes the error path, with an empty log
-    }
-    if (outcome == SyncOutcome::NotValid) {
+    ReportRun run(reportPath, table, FileKinds::Any);
+    if (run.plan.outcome == SyncOutcome::NotValid) {
         WriteLine(stderr, kReportNotValidMessage);
         return kExitReportNotValid;
     }
-    if (outcome == SyncOutcome::Error) {
+    if (run.plan.outcome == SyncOutcome::Error) {
         WriteLine(stderr, kReportErrorMessage);
-        Write(stdout, log.text());
+        Write(stdout, run.plan.log.text());
         return kExitReportError;
     }
+    ApplySync(run.plan, table);
     ValidateAllRows(table);
     try {
         WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern), WriteTargets::StreamsToo);
@@ -141,8 +131,8 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         WriteLine(stderr, e.what());
         return kExitNotWritten;
     }
-    log.addClosingNotes();
-    Write(stdout, log.text());
+    run.plan.log.addClosingNotes();
+    Write(stdout, run.plan.log.text());
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "dialogs/EditAbsence.h"
 
-#include "app/CVToolEdit.h"
 #include "platform/CellText.h"
 #include "widgets/Look.h"
 
@@ -27,9 +26,8 @@ std::string CellOf(const EditBox* box) { return TextToCell(box->text()); }
 
 }  // namespace
 
-TEditAbsenceForm::TEditAbsenceForm(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    AbsenceRow = CVToolBoxEdit->EditRow;
+TEditAbsenceForm::TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& cells)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), AbsenceRow(row), cells_(cells) {
     setWindowTitle(QStringLiteral("Edit Absence"));
     setObjectName(QStringLiteral("EditAbsenceForm"));
     setFont(WindowFont());
@@ -115,7 +113,7 @@ TEditAbsenceForm::TEditAbsenceForm(QWidget* owner)
 }
 
 void TEditAbsenceForm::FormCreate() {
-    const ::zorozod::AbsenceRow& row = CVToolBoxEdit->absences().row(AbsenceRow);
+    const AbsenceCells& row = cells_;
     (row[kCrewType] == kPilot ? PilotRadioButton : CabinRadioButton)->setChecked(true);
     const std::pair<EditBox*, int> boxes[] = {{ThreeCharEdit, kThreeCharCode}, {TwoCharEdit, kTwoCharCode},
                                               {DescriptionEdit, kDescription},  {OnEdit, kOnTime},
@@ -187,7 +185,7 @@ void TEditAbsenceForm::done(int result) {
 }
 
 void TEditAbsenceForm::FormCloseQuery() {
-    ::zorozod::AbsenceRow row = CVToolBoxEdit->absences().row(AbsenceRow);  // column 12 stays as it is
+    AbsenceCells row = cells_;  // column 12 stays as it is
     row[kCrewType] = std::string(PilotRadioButton->isChecked() ? kPilot : kCabin);
     row[kThreeCharCode] = CellOf(ThreeCharEdit);
     row[kTwoCharCode] = CellOf(TwoCharEdit);
@@ -200,7 +198,7 @@ void TEditAbsenceForm::FormCloseQuery() {
     row[kCarsDuty] = IsCarsDutyCheckBox->isChecked() ? "Y" : "N";
     row[kInsideWindow] = InsideWindowCheckBox->isChecked() ? "Y" : "N";
     row[kDisplayInZoroZod] = DisplayInToolBoxCheckBox->isChecked() ? "Y" : "N";
-    CVToolBoxEdit->gridModel().setRowCells(AbsenceRow, row);
+    edited_ = row;
 }
 
 }  // namespace zorozod

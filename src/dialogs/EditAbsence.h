@@ -1,12 +1,15 @@
-// The Edit Absence dialog: one absence row of the main window's grid in
-// editing controls. OK writes every field back into the row; Cancel, or any
-// other way out, writes nothing.
+// The Edit Absence dialog: the cells of one absence row in editing controls.
+// OK gives back every field as edited (the Errors cell as it came); Cancel,
+// or any other way out, gives back nothing.
 #pragma once
 
 #include "widgets/EditBox.h"
+#include "model/AbsenceTable.h"
 #include "model/TimeEntry.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -19,8 +22,8 @@ namespace zorozod {
 class TEditAbsenceForm : public QDialog {
     Q_OBJECT
 public:
-    // Edits the row the main window names in its EditRow.
-    explicit TEditAbsenceForm(QWidget* owner);
+    // Edits the cells of absence row `row`.
+    TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& cells);
 
     QGroupBox* GroupBox1 = nullptr;
     QRadioButton* PilotRadioButton = nullptr;
@@ -46,7 +49,10 @@ public:
     // The yellow of a box whose content is incomplete.
     static const QColor kIncomplete;
 
-    void done(int result) override;  // closing: the row is written on OK only
+    void done(int result) override;  // closing: the cells are taken on OK only
+
+    // The cells as OK left them; nothing when the dialog was left another way.
+    const std::optional<AbsenceCells>& editedCells() const { return edited_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +67,9 @@ private:
     void DescriptionEditChange();
     void markComplete(EditBox* box, bool complete);
     void FormCloseQuery();
+
+    AbsenceCells cells_;
+    std::optional<AbsenceCells> edited_;
 };
 
 }  // namespace zorozod

@@ -47,6 +47,15 @@ ToolBoxReadResult ParseToolBoxText(std::string_view bytes) {
     return result;
 }
 
+std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {
+    switch (outcome) {
+        case ToolBoxReadOutcome::Refused: return kNotAToolBoxMessage;
+        case ToolBoxReadOutcome::Error: return kErrorOpeningFileMessage;
+        case ToolBoxReadOutcome::Loaded: break;
+    }
+    return {};
+}
+
 ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
     std::string bytes;
     FileStamp stamp;

@@ -27,6 +27,9 @@ enum class ToolBoxReadOutcome {
     Error,    // unreadable, empty, no count line, or fewer cell lines than the count needs
 };
 
+// The message a reader of toolbox files shows for an outcome other than Loaded.
+std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome);
+
 struct ToolBoxReadResult {
     ToolBoxReadOutcome outcome = ToolBoxReadOutcome::Error;
     AbsenceTable table;  // headings plus the absences; only meaningful when Loaded

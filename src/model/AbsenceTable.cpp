@@ -53,7 +53,7 @@ void AbsenceTable::moveRow(int from, int to) {
         std::rotate(first + to, first + from, first + from + 1);
 }
 
-void AbsenceTable::assignAbsences(std::vector<AbsenceRow> rows) {
+void AbsenceTable::assignAbsences(std::vector<AbsenceCells> rows) {
     rows_.resize(1);
     rows_.reserve(rows.size() + 1);
     std::move(rows.begin(), rows.end(), std::back_inserter(rows_));

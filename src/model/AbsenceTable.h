@@ -31,7 +31,8 @@ enum Column : int {
 
 inline constexpr int kColumnCount = 13;
 
-using AbsenceRow = std::array<std::string, kColumnCount>;
+// The 13 cells of one row, column 0 first.
+using AbsenceCells = std::array<std::string, kColumnCount>;
 
 // Headings of row 0, columns 0 to 12.
 extern const std::array<std::string_view, kColumnCount> kColumnHeadings;
@@ -51,8 +52,8 @@ public:
     // N, the number of absence rows.
     int absenceCount() const { return rowCount() - 1; }
 
-    const AbsenceRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
-    AbsenceRow& row(int r) { return rows_[static_cast<std::size_t>(r)]; }
+    const AbsenceCells& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+    AbsenceCells& row(int r) { return rows_[static_cast<std::size_t>(r)]; }
     const std::string& cell(int r, int c) const { return row(r)[static_cast<std::size_t>(c)]; }
     void setCell(int r, int c, std::string text) { row(r)[static_cast<std::size_t>(c)] = std::move(text); }
 
@@ -71,12 +72,12 @@ public:
     // others keep their order. `keep` is indexed by row number.
     void removeRows(const std::vector<char>& keep);
     // Keeps the headings and replaces every absence row.
-    void assignAbsences(std::vector<AbsenceRow> rows);
+    void assignAbsences(std::vector<AbsenceCells> rows);
 
     bool operator==(const AbsenceTable&) const = default;
 
 private:
-    std::vector<AbsenceRow> rows_;
+    std::vector<AbsenceCells> rows_;
 };
 
 }  // namespace zorozod

@@ -7,8 +7,14 @@ namespace zorozod {
 namespace {
 
 std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
-    const unsigned __int128 m = static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642fULL) * (b ^ 0xe7037ed1a0b428dbULL);
+    a ^= 0xa0761d6478bd642fULL;
+    b ^= 0xe7037ed1a0b428dbULL;
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
     return static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+#else
+    return FoldedProduct(a, b);
+#endif
 }
 
 std::uint64_t HashBytes(std::string_view s, std::uint64_t seed) {
@@ -24,6 +30,16 @@ std::uint64_t HashBytes(std::string_view s, std::uint64_t seed) {
 }
 
 }  // namespace
+
+std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
+    // The 128-bit product from 32-bit halves.
+    const std::uint64_t aLo = a & 0xffffffffULL, aHi = a >> 32, bLo = b & 0xffffffffULL, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xffffffffULL) + (hl & 0xffffffffULL);
+    const std::uint64_t low = (mid << 32) | (ll & 0xffffffffULL);
+    const std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    return low ^ high;
+}
 
 std::uint64_t HashPair(std::string_view first, std::string_view second) {
     return HashBytes(second, HashBytes(first, 0));

@@ -15,6 +15,10 @@ namespace zorozod {
 // A fast hash of two short byte strings taken as a pair (their lengths take part).
 std::uint64_t HashPair(std::string_view first, std::string_view second);
 
+// The low and the high half of the 128-bit product a x b, exclusive-or'ed:
+// what the hash mixes with, for compilers without a 128-bit integer.
+std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b);
+
 class FlatIndex {
 public:
     // Empties the index and makes room for up to `keys` keys without growing.
@@ -52,7 +56,11 @@ public:
         }
     }
 
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+    void prefetch([[maybe_unused]] std::uint64_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#endif
+    }
 
 private:
     static constexpr std::uint64_t kTagMask = 0xffffffff00000000ULL;

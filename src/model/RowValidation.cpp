@@ -77,7 +77,7 @@ int TimeToMinutes(std::string_view text) {
     return static_cast<int>(Saturate32(hours * 60 + ReadLeadingInteger(minutes)));
 }
 
-std::string CheckAbsenceRow(const AbsenceRow& row, int sameThreeCharCode, int sameTwoCharCode) {
+std::string CheckAbsenceRow(const AbsenceCells& row, int sameThreeCharCode, int sameTwoCharCode) {
     std::string errors;
     if (row[kThreeCharCode].size() != 3) errors += "3 Char Code not 3 Chars. ";
     AppendTimes(errors, "Duplicate 3 Char Code. ", sameThreeCharCode);
@@ -105,7 +105,7 @@ void ValidateAllRows(AbsenceTable& table) {
     threeChar.count(table, kThreeCharCode);
     twoChar.count(table, kTwoCharCode);
     for (int r = 1; r <= table.absenceCount(); ++r) {
-        AbsenceRow& row = table.row(r);
+        AbsenceCells& row = table.row(r);
         const auto i = static_cast<std::size_t>(r);
         row[kErrors] = CheckAbsenceRow(row, threeChar.othersLike(i), twoChar.othersLike(i));
     }

@@ -15,7 +15,7 @@ int TimeToMinutes(std::string_view text);
 
 // The Errors text of one row, given how many other absence rows share its
 // 3-char code and crew type and how many share its 2-char code and crew type.
-std::string CheckAbsenceRow(const AbsenceRow& row, int sameThreeCharCode, int sameTwoCharCode);
+std::string CheckAbsenceRow(const AbsenceCells& row, int sameThreeCharCode, int sameTwoCharCode);
 
 // Validates rows 1..N in order, rewriting every Errors cell. Each (code, crew
 // type) pair is counted once per pass, so a pass is linear in N.

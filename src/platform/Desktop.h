@@ -18,8 +18,6 @@ namespace zorozod {
 
 // The application title: the task bar's name of the program and the caption of its error box.
 inline const QString kApplicationTitle = QStringLiteral("Corvane ZoroZod Editor");
-// The caption of the program's own message boxes.
-inline const QString kMessageCaption = QStringLiteral("Corvane");
 
 struct FileDialogSetup {
     QString title;           // empty: the platform's own

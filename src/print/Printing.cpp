@@ -1,10 +1,8 @@
 #include "print/Printing.h"
 
-#include "app/CVToolEdit.h"
 #include "base/Error.h"
 #include "platform/CellText.h"
 #include "widgets/Look.h"
-#include "print/ReportLines.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,14 +62,15 @@ QIcon SheetsPicture() {
     }));
 }
 
-QString ReportText() {
+// The view's text: each line without its own line feed, which the view holds
+// ahead of each line break.
+QString ReportText(const std::vector<std::string>& lines) {
     QString text;
-    bool first = true;
-    for (std::string& line : BuildReportLines(CVToolBoxEdit->absences())) {
-        line.pop_back();  // its own line feed: the view holds it ahead of each line break
-        if (!first) text += QLatin1Char('\n');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (i > 0) text += QLatin1Char('\n');
         text += CellToText(line);
-        first = false;
     }
     return text;
 }
@@ -108,8 +107,9 @@ void PrintText(const QString& text, const QFont& font, QPrinter& printer) {
 
 }  // namespace
 
-TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop)
-    : OkOnlyDialog(owner, Qt::Window), desktop_(desktop) {
+TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop, const std::vector<std::string>& reportLines,
+                             std::string jobTitle)
+    : OkOnlyDialog(owner, Qt::Window), desktop_(desktop), jobTitle_(std::move(jobTitle)) {
     setObjectName(QStringLiteral("PrintingForm"));
     setWindowTitle(QStringLiteral("ZoroZod Editor - Printing"));
     setFont(WindowFont());
@@ -147,7 +147,7 @@ TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop)
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setPlainText(ReportText());
+    RichEdit1->setPlainText(ReportText(reportLines));
     RichEdit1->setReadOnly(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -176,8 +176,7 @@ bool TPrintingForm::event(QEvent* event) {
 void TPrintingForm::Print1Click() {
     QPrinter printer(QPrinter::HighResolution);
     if (!desktop_.choosePrinter(printer)) return;
-    const std::string& name = CVToolBoxEdit->CurrentFileName;
-    printer.setDocName(name.empty() ? QStringLiteral("Untitled") : PathToText(name));
+    printer.setDocName(PathToText(jobTitle_));
     PrintText(RichEdit1->toPlainText(), RichEdit1->font(), printer);
     if (printer.printerState() == QPrinter::Error) throw ZoroZodError("The report could not be printed");
 }

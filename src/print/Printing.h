@@ -9,6 +9,9 @@
 
 #include <QMargins>
 
+#include <string>
+#include <vector>
+
 class QAction;
 class QMenu;
 class QToolBar;
@@ -19,8 +22,9 @@ namespace zorozod {
 class TPrintingForm : public OkOnlyDialog {
     Q_OBJECT
 public:
-    // Builds the report once from the main window's table.
-    TPrintingForm(QWidget* owner, Desktop& desktop);
+    // Shows the report's lines (each ended by its line feed); a print job
+    // takes `jobTitle` as its title.
+    TPrintingForm(QWidget* owner, Desktop& desktop, const std::vector<std::string>& reportLines, std::string jobTitle);
 
     TextView* RichEdit1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
@@ -40,6 +44,7 @@ protected:
 
 private:
     Desktop& desktop_;
+    std::string jobTitle_;
     // The frame the window manager gave the window when its size was last set.
     QMargins framed_{-1, -1, -1, -1};
 };

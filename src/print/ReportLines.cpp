@@ -27,7 +27,7 @@ std::vector<std::string> BuildReportLines(const AbsenceTable& table) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(table.absenceCount()));
     for (int r = 1; r <= table.absenceCount(); ++r) {
-        const AbsenceRow& row = table.row(r);
+        const AbsenceCells& row = table.row(r);
         std::string line;
         line.reserve(46 + row[kDescription].size());
         for (const auto& [column, width] : kPaddedFields) {

@@ -1,9 +1,9 @@
 #include "sync/SyncFromReport.h"
 
+#include "base/Error.h"
 #include "model/FlatIndex.h"
 #include "model/RowValidation.h"
 #include "sync/TransactionReport.h"
-
 
 namespace zorozod {
 
@@ -160,7 +160,7 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
             table.setCell(step.row, kDisplayInZoroZod, IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y");
         }
         const std::string_view description = DescriptionOf(line);
-        AbsenceRow& row = table.row(step.row);
+        AbsenceCells& row = table.row(step.row);
         row[kThreeCharCode].assign(FieldOf(line, report::kThreeCharCode));
         row[kDescription].assign(description);
         row[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
@@ -197,7 +197,7 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
             continue;
         }
         if (r == n && !anyKept) {  // the only data row left: emptied, never removed
-            table.row(r) = AbsenceRow{};
+            table.row(r) = AbsenceCells{};
             break;
         }
         plan.log.addDeleted("Deleted Code ", table.cell(r, kTwoCharCode));
@@ -206,6 +206,15 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     table.removeRows(keep);
     plan.steps.clear();
     plan.records.clear();
+}
+
+ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table, FileKinds kinds) {
+    try {
+        report_ = ReadWholeFile(reportPath, kinds);
+    } catch (const ZoroZodError&) {
+        return;  // the error path, with an empty log
+    }
+    plan = PlanSync(SplitLines(report_), reportPath, table);
 }
 
 SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath,

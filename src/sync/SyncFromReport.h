@@ -7,6 +7,7 @@
 // valid, or that breaks off with an error, leaves the table exactly as it was.
 #pragma once
 
+#include "base/TextLines.h"
 #include "model/AbsenceTable.h"
 
 #include <string>
@@ -80,6 +81,22 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.
 void ApplySync(SyncPlan& plan, AbsenceTable& table);
+
+// A run from a report file: the report read whole (one that cannot be read
+// takes the error path, with an empty log) and planned against a table. The
+// plan points into the report's text, so a run is neither copied nor moved.
+class ReportRun {
+public:
+    ReportRun(const std::string& reportPath, const AbsenceTable& table, FileKinds kinds);
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+private:
+    std::string report_;
+
+public:
+    SyncPlan plan;
+};
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome
 // and leaves the log (without the closing notes) in `log`.

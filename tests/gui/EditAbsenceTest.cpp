@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -14,17 +13,11 @@ namespace {
 
 class EditAbsence : public MainWindowTest {
 protected:
-    QPointer<TEditAbsenceForm> dialog;  // a child of the main window, which destroys it
+    std::unique_ptr<TEditAbsenceForm> dialog;
 
-    // The main window with `rows`, and the dialog for row r, shown but not modal.
+    // The dialog on row r of `rows`, shown but not modal.
     TEditAbsenceForm& edit(const AbsenceTable& rows, int r = 1) {
-        delete dialog;
-        const std::string path = writeBox("rows.box", rows);
-        TCVToolBoxEdit& w = start();
-        desktop.files.push_back(Q(path));
-        w.Open1->trigger();
-        w.EditRow = r;
-        dialog = new TEditAbsenceForm(&w);
+        dialog = std::make_unique<TEditAbsenceForm>(nullptr, r, rows.row(r));
         dialog->show();
         return *dialog;
     }
@@ -47,7 +40,7 @@ class TimeKeys : public EditAbsence, public testing::WithParamInterface<KeyCase>
 
 TEST_P(TimeKeys, TheBoxTakesOnlyWellFormedKeys) {
     const KeyCase& c = GetParam();
-    AbsenceRow row = Row({"ANL", "Pilot", "AL", "Leave"});
+    AbsenceCells row = Row({"ANL", "Pilot", "AL", "Leave"});
     const std::map<std::string, int> columns = {{"OnEdit", kOnTime}, {"OffEdit", kOffTime},
                                                 {"CreditEdit", kCredit}, {"HardEdit", kHardTime}};
     row[static_cast<std::size_t>(columns.at(c.box))] = c.start;
@@ -160,36 +153,35 @@ TEST_F(EditAbsence, ALongDescriptionShowsItsStart) {
     EXPECT_LT(d->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);  // scrolled to the start
 }
 
-TEST_F(EditAbsence, OkWritesColumnsZeroToElevenAndTurnsThemValid) {
-    AbsenceRow row = Row({"TRNG", "pilot ", "AL", "Type Rating", "08", "17:00", "", "0:00", "y", "Yes", "", "Y"});
+TEST_F(EditAbsence, OkGivesColumnsZeroToElevenBackValid) {
+    AbsenceCells row = Row({"TRNG", "pilot ", "AL", "Type Rating", "08", "17:00", "", "0:00", "y", "Yes", "", "Y"});
+    row[kErrors] = "errors stay as they were ";
     TEditAbsenceForm& d = edit(test::Table({ValidRow("ANL", "AN"), row}), 2);
-    AbsenceRow marked = window->absences().row(2);
-    marked[kErrors] = "errors stay as they were ";
-    window->gridModel().setRowCells(2, marked);
+    EXPECT_EQ(d.AbsenceRow, 2);
     EXPECT_TRUE(d.CabinRadioButton->isChecked());
     EXPECT_EQ(box("ThreeCharEdit")->text(), "TRNG");  // a longer text stays whole
+    QTest::keyClick(box("ThreeCharEdit"), Qt::Key_End);
     QTest::keyClicks(box("ThreeCharEdit"), QStringLiteral("x"));
     EXPECT_EQ(box("ThreeCharEdit")->text(), "TRNG");  // but nothing more can be typed
     d.Button1->click();
     EXPECT_FALSE(d.isVisible());
-    const AbsenceRow& written = window->absences().row(2);
-    EXPECT_EQ(written, (AbsenceRow{"TRNG", "Cabin", "AL", "Type Rating", "08:", "17:00", "", "0:00", "N", "N", "N",
-                                   "Y", "errors stay as they were "}));
-    EXPECT_EQ(window->absences().row(1), ValidRow("ANL", "AN"));
+    ASSERT_TRUE(d.editedCells().has_value());
+    EXPECT_EQ(*d.editedCells(), (AbsenceCells{"TRNG", "Cabin", "AL", "Type Rating", "08:", "17:00", "", "0:00", "N", "N",
+                                              "N", "Y", "errors stay as they were "}));
 }
 
-TEST_F(EditAbsence, CancelAndAnyOtherWayOutWriteNothing) {
+TEST_F(EditAbsence, CancelAndAnyOtherWayOutGiveNothingBack) {
     const AbsenceTable rows = test::Table({Row({"an", "Pilot", "AL", "Leave", "08"})});
     TEditAbsenceForm& d = edit(rows);
-    const AbsenceRow before = window->absences().row(1);
     QTest::keyClicks(box("DescriptionEdit"), QStringLiteral(" changed"));
     d.CabinRadioButton->setChecked(true);
     d.Button2->click();
-    EXPECT_EQ(window->absences().row(1), before);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.editedCells().has_value());
     TEditAbsenceForm& again = edit(rows);
     QTest::keyClicks(box("DescriptionEdit"), QStringLiteral(" changed"));
     again.close();
-    EXPECT_EQ(window->absences().row(1), before);
+    EXPECT_FALSE(again.editedCells().has_value());
 }
 
 TEST_F(EditAbsence, TypedAndPastedTextFitsACell) {
@@ -226,7 +218,8 @@ TEST_F(EditAbsence, TypedAndPastedTextFitsACell) {
     EXPECT_EQ(box("DescriptionEdit")->text().toStdString(),
               QString::fromUtf8("Cong\u00e9 \u20ac  \u2018Zo\u00eb\u2019").toStdString());
     dialog->Button1->click();
-    EXPECT_EQ(window->absences().cell(1, kDescription), "Cong\xe9 \x80  \x91Zo\xeb\x92");
+    ASSERT_TRUE(dialog->editedCells().has_value());
+    EXPECT_EQ((*dialog->editedCells())[kDescription], "Cong\xe9 \x80  \x91Zo\xeb\x92");
 }
 
 TEST_F(EditAbsence, TheDialogIsMadeAsDesigned) {
@@ -252,13 +245,8 @@ TEST_F(EditAbsence, TheDialogIsMadeAsDesigned) {
 }
 
 TEST_F(EditAbsence, AfterEitherButtonTheMainWindowValidatesAndMarksTheDocument) {
-    const std::string path = writeBox("rows.box", test::Table({ValidRow("ANL", "AL"), ValidRow("SCK", "SK")}));
-    TCVToolBoxEdit& w = start();
-    desktop.files.push_back(Q(path));
-    w.Open1->trigger();
     for (const bool ok : {true, false}) {
-        w.FileChanged = false;
-        w.LastClickedRow = 0;  // the first press selects, the second edits
+        TCVToolBoxEdit& w = openWith("rows.box", test::Table({ValidRow("ANL", "AL"), ValidRow("SCK", "SK")}));
         OnNextModal([ok](QWidget* modal) {
             auto* d = qobject_cast<TEditAbsenceForm*>(modal);
             ASSERT_NE(d, nullptr);
@@ -266,16 +254,15 @@ TEST_F(EditAbsence, AfterEitherButtonTheMainWindowValidatesAndMarksTheDocument) 
             QTest::keyClicks(d->ThreeCharEdit, QStringLiteral("sck"));
             (ok ? d->Button1 : d->Button2)->click();
         });
+        press(2);  // the first press on a row selects it, the second edits it
         press(1);
+        EXPECT_FALSE(w.document().FileChanged()) << ok;
         press(1);
-        EXPECT_TRUE(w.FileChanged) << ok;
+        EXPECT_TRUE(w.document().FileChanged()) << ok;
         const std::string expected = ok ? "Duplicate 3 Char Code. " : "";
         EXPECT_EQ(w.absences().cell(1, kErrors), expected) << ok;
         EXPECT_EQ(w.absences().cell(2, kErrors), expected) << ok;
-        if (ok) {
-            w.gridModel().setRowCells(1, ValidRow("ANL", "AL"));
-            w.validateAllRows();
-        }
+        EXPECT_EQ(w.gridModel().data(w.gridModel().index(0, kErrors - 1)).toString().toStdString(), expected) << ok;
     }
 }
 

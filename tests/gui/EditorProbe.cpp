@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
             return;
         }
         QObject::connect(qApp, &QApplication::lastWindowClosed, &window, [&window] {
-            std::printf("closed %d %d %d|%s\n", window.selectedRow(), window.LastClickedRow, window.FileChanged ? 1 : 0,
+            std::printf("closed %d %d %d|%s\n", window.selectedRow(), window.document().LastClickedRow(),
+                        window.document().FileChanged() ? 1 : 0,
                         window.windowTitle().toUtf8().constData());
             std::fflush(stdout);
         });

@@ -12,23 +12,16 @@ namespace {
 
 class Grid : public MainWindowTest {
 protected:
-    TCVToolBoxEdit& openFive() {
-        const std::string path = writeBox("five.box", FiveAbsences());
-        TCVToolBoxEdit& w = start();
-        desktop.files.push_back(Q(path));
-        w.Open1->trigger();
-        return w;
-    }
+    TCVToolBoxEdit& openFive() { return openWith("five.box", FiveAbsences()); }
     // Marks every Errors cell, so that a validation pass shows.
     void markErrors(TCVToolBoxEdit& w) {
         for (int r = 1; r <= w.absences().absenceCount(); ++r) {
-            AbsenceRow row = w.absences().row(r);
+            AbsenceCells row = w.absences().row(r);
             row[kErrors] = "mark ";
-            w.gridModel().setRowCells(r, row);
+            w.document().setRow(r, row);
         }
-        w.FileChanged = false;
     }
-    bool editedAfterValidation(TCVToolBoxEdit& w) { return w.FileChanged && w.absences().cell(1, kErrors).empty(); }
+    bool editedAfterValidation(TCVToolBoxEdit& w) { return w.document().FileChanged() && w.absences().cell(1, kErrors).empty(); }
     // The Edit Absence dialog that the next press opens: which row it edits, then Cancel.
     void cancelNextEdit() {
         auto row = std::make_shared<int>(0);
@@ -49,11 +42,11 @@ TEST_F(Grid, ASecondPressOnARowEditsIt) {
     markErrors(w);
     press(4);
     EXPECT_EQ(w.selectedRow(), 4);
-    EXPECT_EQ(w.LastClickedRow, 4);
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_EQ(w.document().LastClickedRow(), 4);
+    EXPECT_FALSE(w.document().FileChanged());
     cancelNextEdit();
     press(4);
-    EXPECT_EQ(w.EditRow, 4);
+    EXPECT_EQ(w.document().EditRow(), 4);
     EXPECT_EQ(editedRow(), 4);
     EXPECT_TRUE(editedAfterValidation(w));
 }
@@ -64,8 +57,8 @@ TEST_F(Grid, PressesOnDifferentRowsEditNothing) {
     press(4);
     press(5);
     press(3);
-    EXPECT_EQ(w.LastClickedRow, 3);
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_EQ(w.document().LastClickedRow(), 3);
+    EXPECT_FALSE(w.document().FileChanged());
     EXPECT_EQ(w.absences().cell(1, kErrors), "mark ");
 }
 
@@ -74,7 +67,7 @@ TEST_F(Grid, AfterOpenOnePressOnRowOneEdits) {
     markErrors(w);
     cancelNextEdit();
     press(1);
-    EXPECT_EQ(w.EditRow, 1);
+    EXPECT_EQ(w.document().EditRow(), 1);
     EXPECT_EQ(editedRow(), 1);
     EXPECT_TRUE(editedAfterValidation(w));
 }
@@ -85,10 +78,10 @@ TEST_F(Grid, AnyButtonCountsButOnlyTheMainOneMovesTheSelection) {
     w.selectRow(2);
     press(4, Qt::RightButton);
     EXPECT_EQ(w.selectedRow(), 2);
-    EXPECT_EQ(w.LastClickedRow, 4);
+    EXPECT_EQ(w.document().LastClickedRow(), 4);
     cancelNextEdit();
     press(4, Qt::MiddleButton);
-    EXPECT_EQ(w.EditRow, 2);
+    EXPECT_EQ(w.document().EditRow(), 2);
     EXPECT_EQ(editedRow(), 2);  // the selected row, which the other buttons did not move
     EXPECT_TRUE(editedAfterValidation(w));
 }
@@ -99,10 +92,10 @@ TEST_F(Grid, TheSecondPressOfADoubleClickCounts) {
     const QPoint at = w.AbsGrid->visualRect(w.gridModel().index(2, 3)).center();
     // a double click comes as a press, a release, then the double click itself
     QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
     cancelNextEdit();
     QTest::mouseDClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(w.EditRow, 3);
+    EXPECT_EQ(w.document().EditRow(), 3);
     EXPECT_EQ(editedRow(), 3);
     EXPECT_TRUE(editedAfterValidation(w));
 }
@@ -116,12 +109,12 @@ TEST_F(Grid, TheHeadingsTheFixedColumnAndEmptySpaceAreNoCells) {
     QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, QPoint(10, fixed->sectionViewportPosition(1) + 5));
     QTest::mouseClick(headings->viewport(), Qt::LeftButton, {}, QPoint(headings->sectionViewportPosition(2) + 5, 5));
     QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, QPoint(20, w.AbsGrid->viewport()->height() - 3));
-    EXPECT_EQ(w.LastClickedRow, 2);
+    EXPECT_EQ(w.document().LastClickedRow(), 2);
     EXPECT_EQ(w.selectedRow(), 2);  // a fixed cell is never selected
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
     // a press on the fixed column of the same row opens nothing either
     QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, QPoint(10, fixed->sectionViewportPosition(1) + 5));
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
 }
 
 TEST_F(Grid, DraggingAFixedCellMovesTheRow) {
@@ -138,9 +131,9 @@ TEST_F(Grid, DraggingAFixedCellMovesTheRow) {
     // (closing now asks), but nothing was validated and the title stays
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(fixed->logicalIndex(r - 1), r - 1);
     EXPECT_EQ(w.gridModel().headerData(3, Qt::Vertical).toString(), "A01");
-    EXPECT_TRUE(w.FileChanged);
+    EXPECT_TRUE(w.document().FileChanged());
     EXPECT_EQ(w.absences().cell(1, kErrors), "mark ");
-    EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + w.CurrentFileName);
+    EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + w.document().CurrentFileName());
     desktop.take();
     desktop.yesNoCancel.push_back(Desktop::Answer::Cancel);
     EXPECT_FALSE(w.close());
@@ -162,8 +155,8 @@ TEST_F(Grid, TheKeyboardMovesThroughTheRowsFromTheStartAndAfterEveryCommand) {
     EXPECT_EQ(key(Qt::Key_Home), 1);
     EXPECT_EQ(key(Qt::Key_PageDown), 5);
     EXPECT_EQ(key(Qt::Key_PageUp), 1);
-    EXPECT_EQ(w.LastClickedRow, 1);  // the keyboard is no press
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_EQ(w.document().LastClickedRow(), 1);  // the keyboard is no press
+    EXPECT_FALSE(w.document().FileChanged());
     // a speed button, a command of a caption menu and a secondary window leave the keyboard with the grid
     QTest::mouseClick(w.SpeedButtonsToolBar->widgetForAction(w.AddItem1), Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), w.AbsGrid);

@@ -2,11 +2,9 @@
 // a fixed clock and a settings file in a temporary folder.
 #pragma once
 
-#include "../TestSupport.h"
+#include "../DocumentSupport.h"
 #include "ScriptedDesktop.h"
 #include "app/CVToolEdit.h"
-#include "file/ToolBoxFile.h"
-#include "settings/FileSettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,21 +19,13 @@
 
 namespace zorozod::test {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public testing::Test, public Workspace {
 protected:
-    TempDir dir;
-    // The store's folder is the installation's; the store makes only its files.
-    std::string settingsPath = MakeFolderFor(dir.file("store/settings.reg"));
-    FileSettingsStore settings{settingsPath};
     ScriptedDesktop desktop;
     std::unique_ptr<TCVToolBoxEdit> window;
 
     void TearDown() override {
-        if (window) {
-            // Whatever a test left open: leave without questions.
-            window->FileChanged = false;
-            window.reset();
-        }
+        window.reset();  // a window destroyed asks nothing
         EXPECT_TRUE(desktop.yesNo.empty() && desktop.yesNoCancel.empty() && desktop.files.empty())
             << "answers left unused";
     }
@@ -46,41 +36,20 @@ protected:
         return *window;
     }
 
-    void storeSettings(const std::vector<StoredValue>& values) {
-        WriteFile(settingsPath, FormatSettingsText(values));
-    }
-
-    // A value as the settings file holds it now, through a store of its own.
-    std::optional<StoredValue> stored(const std::string& name) {
-        const auto values = ParseSettingsText(ReadFile(settingsPath));
-        if (!values) return std::nullopt;
-        for (const StoredValue& v : *values)
-            if (v.name == name) return v;
-        return std::nullopt;
-    }
-    std::optional<int> storedInt(const std::string& name) {
-        const auto v = stored(name);
-        return v && v->type == StoredValue::Type::Integer ? std::optional<int>(v->integer) : std::nullopt;
-    }
-    std::optional<std::string> storedText(const std::string& name) {
-        const auto v = stored(name);
-        return v && v->type == StoredValue::Type::Text ? std::optional<std::string>(v->text) : std::nullopt;
-    }
-
-    std::string writeBox(const std::string& name, const AbsenceTable& table, const std::string& dateLine = "d") {
-        const std::string path = dir.file(name);
-        WriteToolBoxFile(path, table, dateLine);
-        return path;
+    // The window with this table open, from a file of this name.
+    TCVToolBoxEdit& openWith(const std::string& name, const AbsenceTable& table) {
+        const std::string path = writeBox(name, table);
+        TCVToolBoxEdit& w = start();
+        desktop.files.push_back(Q(path));
+        w.Open1->trigger();
+        desktop.take();
+        return w;
     }
 
     static QString Q(const std::string& s) { return QString::fromStdString(s); }
 
     // The 3-char codes of rows 1..N.
-    std::vector<std::string> codes() const {
-        std::vector<std::string> all;
-        for (int r = 1; r <= window->absences().absenceCount(); ++r) all.push_back(window->absences().cell(r, kThreeCharCode));
-        return all;
-    }
+    std::vector<std::string> codes() const { return Codes(window->absences()); }
 
     // Presses a mouse button over grid row r (1..N), column c of the model.
     void press(int r, Qt::MouseButton button = Qt::LeftButton, int c = 2) {
@@ -107,16 +76,6 @@ inline void OnNextModal(std::function<void(QWidget*)> action) {
         }
     });
     timer->start(0);
-}
-
-// Five valid absences with the 3-char codes A01..A05.
-inline AbsenceTable FiveAbsences() {
-    AbsenceTable table;
-    for (int i = 1; i <= 5; ++i) {
-        const std::string n = std::to_string(i);
-        table.row(table.appendRow()) = ValidRow("A0" + n, "B" + n);
-    }
-    return table;
 }
 
 }  // namespace zorozod::test

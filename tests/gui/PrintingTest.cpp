@@ -2,6 +2,7 @@
 
 #include "dialogs/AboutForm.h"
 #include "print/Printing.h"
+#include "print/ReportLines.h"
 
 #include <QClipboard>
 #include <cstdio>
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 
 class Printing : public MainWindowTest {
 protected:
-    TCVToolBoxEdit& openRows(const AbsenceTable& rows) {
-        const std::string path = writeBox("rows.box", rows);
-        TCVToolBoxEdit& w = start();
-        desktop.files.push_back(Q(path));
-        w.Open1->trigger();
-        desktop.take();
-        return w;
-    }
     std::vector<std::string> viewLines(TPrintingForm& form) {
         std::vector<std::string> lines;
         for (QTextBlock b = form.RichEdit1->document()->begin(); b.isValid(); b = b.next())
@@ -38,34 +31,9 @@ protected:
     }
 };
 
-// The desktop hands Print a PDF printer, as a user choosing "Print to File" would.
-class PdfDesktop : public ScriptedDesktop {
-public:
-    std::string file;
-    bool choosePrinter(QPrinter& printer) override {
-        shown.push_back("printer");
-        if (file.empty()) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file));
-        return true;
-    }
-};
-
-class PrintToPdf : public testing::Test {
+class PrintToPdf : public MainWindowTest {
 protected:
-    TempDir dir;
-    FileSettingsStore settings{dir.file("settings.reg")};
-    PdfDesktop desktop;
-    std::unique_ptr<TCVToolBoxEdit> window;
-
-    TCVToolBoxEdit& open(const AbsenceTable& rows, const std::string& name = "Pilots.box") {
-        const std::string path = dir.file(name);
-        WriteToolBoxFile(path, rows, "d");
-        window = std::make_unique<TCVToolBoxEdit>(desktop, settings);
-        desktop.files.push_back(QString::fromStdString(path));
-        window->Open1->trigger();
-        return *window;
-    }
+    TCVToolBoxEdit& open(const AbsenceTable& rows) { return openWith("Pilots.box", rows); }
     static std::string Text(const std::string& pdf) { return RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}).out; }
     // One field of pdfinfo's answer, e.g. "Title" or "Pages".
     static std::string Info(const std::string& pdf, const std::string& field) {
@@ -80,10 +48,10 @@ protected:
 TEST_F(Printing, TheViewShowsOneReportLinePerRowAndNoErrors) {
     AbsenceTable rows;
     rows.row(rows.appendRow()) = ValidRow("ANL", "AL");
-    rows.row(rows.appendRow()) = AbsenceRow{};
+    rows.row(rows.appendRow()) = AbsenceCells{};
     rows.row(rows.appendRow()) = Row({"ABCDE", "Cabin", "SK", "", "08:00"});
-    TCVToolBoxEdit& w = openRows(rows);
-    TPrintingForm form(&w, desktop);
+    TCVToolBoxEdit& w = openWith("rows.box", rows);
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     const auto lines = viewLines(form);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "ANL Pilot AL 08:00 17:00 07:30 00:00 N N Y Y Annual Leave");
@@ -99,7 +67,7 @@ TEST_F(Printing, TheViewShowsOneReportLinePerRowAndNoErrors) {
 
 TEST_F(Printing, TheWindowIsMadeAsDesigned) {
     TCVToolBoxEdit& w = start();
-    TPrintingForm form(&w, desktop);
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     form.show();
     EXPECT_EQ(form.windowTitle(), "ZoroZod Editor - Printing");
     EXPECT_EQ(form.frameGeometry(), QRect(273, 147, 870, 500));  // the outer size, frame included
@@ -121,7 +89,7 @@ TEST_F(Printing, TheWindowIsMadeAsDesigned) {
 
 TEST_F(Printing, OnlyItsCloseCommandEndsThePreview) {
     TCVToolBoxEdit& w = start();
-    TPrintingForm form(&w, desktop);
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
@@ -133,8 +101,8 @@ TEST_F(Printing, OnlyItsCloseCommandEndsThePreview) {
 }
 
 TEST_F(Printing, CopyToClipboardCopiesTheWholeTextAndLeavesTheViewAsItWas) {
-    TCVToolBoxEdit& w = openRows(test::Table({ValidRow("ANL", "AL"), ValidRow("SCK", "SK", "Cabin")}));
-    TPrintingForm form(&w, desktop);
+    TCVToolBoxEdit& w = openWith("rows.box", test::Table({ValidRow("ANL", "AL"), ValidRow("SCK", "SK", "Cabin")}));
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     const QString shown = form.RichEdit1->toPlainText();
     const QString held = form.RichEdit1->heldText();
     for (int copies = 0; copies < 2; ++copies) {
@@ -151,17 +119,17 @@ TEST_F(PrintToPdf, PrintWritesTheWholeReportUnderTheFilesName) {
     AbsenceTable rows;
     for (int i = 100; i < 250; ++i) rows.row(rows.appendRow()) = ValidRow(std::to_string(i), "X");
     TCVToolBoxEdit& w = open(rows);
-    TPrintingForm form(&w, desktop);
-    desktop.file = dir.file("report.pdf");
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
+    desktop.pdfFile = dir.file("report.pdf");
     form.Print1->trigger();
-    ASSERT_TRUE(fs::exists(desktop.file));
-    const std::string text = Text(desktop.file);
+    ASSERT_TRUE(fs::exists(desktop.pdfFile));
+    const std::string text = Text(desktop.pdfFile);
     for (int i = 100; i < 250; i += 37) EXPECT_NE(text.find(std::to_string(i) + " Pilot X"), std::string::npos) << i;
     EXPECT_NE(text.find("249 Pilot X"), std::string::npos);
     EXPECT_EQ(text.find("Page"), std::string::npos);  // no heading, footer or page number
     EXPECT_EQ(text.find("Untitled"), std::string::npos);
-    EXPECT_EQ(Info(desktop.file, "Title"), w.CurrentFileName);
-    EXPECT_EQ(Info(desktop.file, "Pages"), "3");  // 150 lines: as many pages as it takes
+    EXPECT_EQ(Info(desktop.pdfFile, "Title"), w.document().CurrentFileName());
+    EXPECT_EQ(Info(desktop.pdfFile, "Pages"), "3");  // 150 lines: as many pages as it takes
 }
 
 // The words of a PDF with their boxes, as pdftotext -bbox gives them.
@@ -190,15 +158,15 @@ std::vector<PdfWord> Words(const std::string& pdf) {
 TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
     AbsenceTable rows;
     for (int i = 100; i < 250; ++i) {
-        AbsenceRow row = ValidRow(std::to_string(i), "X");
+        AbsenceCells row = ValidRow(std::to_string(i), "X");
         row[kDescription] = "Recurrent training, simulator";  // a description of the usual length
         rows.row(rows.appendRow()) = row;
     }
     TCVToolBoxEdit& w = open(rows);
-    TPrintingForm form(&w, desktop);
-    desktop.file = dir.file("report.pdf");
+    TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
+    desktop.pdfFile = dir.file("report.pdf");
     form.Print1->trigger();
-    const std::vector<PdfWord> words = Words(desktop.file);
+    const std::vector<PdfWord> words = Words(desktop.pdfFile);
     ASSERT_FALSE(words.empty());
     // Courier New and Liberation Mono advance 0.6 em: 6.0 pt a character at 10 point
     for (const PdfWord& word : words) EXPECT_NEAR((word.xMax - word.xMin) / word.text.size(), 6.0, 0.05) << word.text;
@@ -218,22 +186,21 @@ TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
 
 TEST_F(PrintToPdf, AnUntitledDocumentPrintsAsUntitledAndACancelPrintsNothing) {
     window = std::make_unique<TCVToolBoxEdit>(desktop, settings);
-    TPrintingForm form(window.get(), desktop);
+    TPrintingForm form(window.get(), desktop, BuildReportLines(window->absences()), window->document().printJobTitle());
     form.Print1->trigger();  // the setup dialog cancelled
     EXPECT_EQ(desktop.take(), std::vector<std::string>{"printer"});
     for (const std::string& name : dir.entries()) EXPECT_EQ(name.find(".pdf"), std::string::npos) << name;
-    desktop.file = dir.file("untitled.pdf");
+    desktop.pdfFile = dir.file("untitled.pdf");
     form.Print1->trigger();
-    EXPECT_EQ(Info(desktop.file, "Title"), "Untitled");
+    EXPECT_EQ(Info(desktop.pdfFile, "Title"), "Untitled");
     // a print job that fails is reported, and the window stays
-    desktop.file = dir.file("no/such/folder/x.pdf");
+    desktop.pdfFile = dir.file("no/such/folder/x.pdf");
     form.Print1->trigger();
     EXPECT_EQ(desktop.take(), (std::vector<std::string>{"printer", "printer", "error: The report could not be printed"}));
-    window->FileChanged = false;
 }
 
 TEST_F(Printing, PrintAndAboutOpenFromTheMainWindowAndChangeNothing) {
-    TCVToolBoxEdit& w = openRows(test::Table({ValidRow("ANL", "AL")}));
+    TCVToolBoxEdit& w = openWith("rows.box", test::Table({ValidRow("ANL", "AL")}));
     std::shared_ptr<std::string> seen = std::make_shared<std::string>();
     OnNextModal([seen](QWidget* modal) {
         auto* form = qobject_cast<TPrintingForm*>(modal);
@@ -251,7 +218,7 @@ TEST_F(Printing, PrintAndAboutOpenFromTheMainWindowAndChangeNothing) {
     });
     w.About1->trigger();
     EXPECT_EQ(*seen, "v2007.05.01");
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
 }
 
 TEST_F(Printing, TheAboutBoxShowsTheVersionAndClosesWithOkOnly) {

@@ -1,5 +1,7 @@
 #include "ScriptedDesktop.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace zorozod::test {
@@ -60,9 +62,12 @@ std::optional<QString> ScriptedDesktop::chooseFileToSave(const FileDialogSetup& 
 
 void ScriptedDesktop::showError(const QString& text) { shown.push_back("error: " + text.toStdString()); }
 
-bool ScriptedDesktop::choosePrinter(QPrinter&) {
+bool ScriptedDesktop::choosePrinter(QPrinter& printer) {
     shown.push_back("printer");
-    return Next(printers, shown.back(), false);
+    if (pdfFile.empty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdfFile));
+    return true;
 }
 
 }  // namespace zorozod::test

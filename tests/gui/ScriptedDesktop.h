@@ -26,7 +26,8 @@ public:
     std::deque<bool> yesNo;
     std::deque<Answer> yesNoCancel;
     std::deque<QString> files;  // for open and save dialogs alike; kCancelled cancels
-    std::deque<bool> printers;
+    // The printer the setup dialog chooses: a PDF file, as "Print to File" would; empty: the dialog is cancelled.
+    std::string pdfFile;
 
     QDateTime clock = QDateTime(QDate(2007, 12, 9), QTime(14, 5, 33));
     QString datePattern = QStringLiteral("dd/MM/yyyy");

@@ -9,12 +9,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <random>
 
 namespace zorozod::test {
 namespace {
 
-constexpr int kCycles = 10000;
+// The number of random commands: ZOROZOD_SOAK_CYCLES, or 10,000 (as in CI).
+int Cycles() {
+    const char* set = std::getenv("ZOROZOD_SOAK_CYCLES");
+    return set && std::atoi(set) > 0 ? std::atoi(set) : 10000;
+}
 
 class Soak : public MainWindowTest {
 protected:
@@ -56,6 +61,7 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
     desktop.files.push_back(Q(path));
     w.Open1->trigger();
     int edits = 0, syncs = 0, saves = 0;
+    const int kCycles = Cycles();
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         const int rows = w.absences().absenceCount();
         switch (below(10)) {
@@ -64,9 +70,11 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
                 const int r = 1 + below(rows);
                 const QModelIndex cell = w.gridModel().index(r - 1, below(12));
                 w.AbsGrid->scrollTo(cell);
-                w.LastClickedRow = r;
+                const QPoint at = w.AbsGrid->visualRect(cell).center();
+                if (w.document().LastClickedRow() != r)  // the first press selects the row
+                    QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
                 closeNextModal();
-                QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, w.AbsGrid->visualRect(cell).center());
+                QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
                 ++edits;
                 break;
             }
@@ -90,7 +98,7 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
         ASSERT_EQ(w.gridModel().rowCount(), w.absences().absenceCount()) << "cycle " << cycle;
     }
     w.Save1->trigger();
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
     EXPECT_EQ(ReadToolBoxFile(path).table, w.absences());
     EXPECT_GT(edits, kCycles / 5);
     EXPECT_GT(syncs, kCycles / 20);

@@ -38,11 +38,11 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeyAndShowsOneEmptyRow) {
     EXPECT_EQ(Placement(w), QRect(30, 30, 600, 400));
     EXPECT_EQ(w.windowTitle(), "ZoroZod Editor - Untitled");
     EXPECT_EQ(w.absences().absenceCount(), 1);
-    EXPECT_EQ(w.absences().row(1), AbsenceRow{});
+    EXPECT_EQ(w.absences().row(1), AbsenceCells{});
     EXPECT_EQ(w.selectedRow(), 1);
-    EXPECT_EQ(w.LastClickedRow, 1);
-    EXPECT_FALSE(w.FileChanged);
-    EXPECT_EQ(std::tie(w.LastBackupDay, w.LastBackupMonth, w.LastBackupYear), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(w.document().LastClickedRow(), 1);
+    EXPECT_FALSE(w.document().FileChanged());
+    EXPECT_EQ(std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()), std::make_tuple(0, 0, 0));
     EXPECT_TRUE(desktop.take().empty());
 }
 
@@ -91,12 +91,12 @@ TEST_F(MainWindowTest, AFullStoreReopensTheLastFileWithoutValidating) {
     storeSettings(Join(Join(Placement(), Backup()), {Text("Last Dir", path)}));
     TCVToolBoxEdit& w = start();
     EXPECT_EQ(Placement(w), QRect(100, 250, 700, 450));
-    EXPECT_EQ(std::tie(w.LastBackupDay, w.LastBackupMonth, w.LastBackupYear), std::make_tuple(8, 12, 2007));
-    EXPECT_EQ(w.CurrentFileName, path);
+    EXPECT_EQ(std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()), std::make_tuple(8, 12, 2007));
+    EXPECT_EQ(w.document().CurrentFileName(), path);
     EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + path);
     EXPECT_EQ(w.absences().cell(1, kErrors), "stored text ");
     EXPECT_EQ(w.absences().cell(2, kErrors), "");
-    EXPECT_FALSE(w.FileChanged);
+    EXPECT_FALSE(w.document().FileChanged());
     EXPECT_EQ(w.selectedRow(), 1);
 }
 
@@ -116,8 +116,8 @@ TEST_P(PartialStoreTest, GroupsNotReadWholeTakeDefaultsAndNothingIsReopened) {
     storeSettings(values);
     TCVToolBoxEdit& w = start();
     EXPECT_EQ(Placement(w), GetParam().geometry);
-    EXPECT_EQ(w.LastBackupYear, GetParam().backupRead ? 2007 : 0);
-    EXPECT_EQ(w.CurrentFileName, "");
+    EXPECT_EQ(w.document().LastBackupYear(), GetParam().backupRead ? 2007 : 0);
+    EXPECT_EQ(w.document().CurrentFileName(), "");
     EXPECT_EQ(w.windowTitle(), "ZoroZod Editor - Untitled");
     EXPECT_TRUE(desktop.take().empty());
 }
@@ -144,11 +144,11 @@ TEST_F(MainWindowTest, ALastFileThatCannotBeReadOpensUntitled) {
         storeSettings(Join(Join(Placement(), Backup()), {Text("Last Dir", path)}));
         TCVToolBoxEdit& w = start();
         EXPECT_EQ(desktop.take(), messages) << path;
-        EXPECT_EQ(w.CurrentFileName, "") << path;
+        EXPECT_EQ(w.document().CurrentFileName(), "") << path;
         EXPECT_EQ(w.windowTitle(), "ZoroZod Editor - Untitled") << path;
         EXPECT_EQ(w.absences().absenceCount(), 1) << path;
-        EXPECT_EQ(w.absences().row(1), AbsenceRow{}) << path;
-        EXPECT_EQ(w.LastClickedRow, 1) << path;
+        EXPECT_EQ(w.absences().row(1), AbsenceCells{}) << path;
+        EXPECT_EQ(w.document().LastClickedRow(), 1) << path;
         EXPECT_EQ(Placement(w), QRect(100, 250, 700, 450)) << path;
     }
 }

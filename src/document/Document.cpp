@@ -1,0 +1,251 @@
+#include "document/Document.h"
+
+#include "base/TextLines.h"
+#include "file/ToolBoxFile.h"
+#include "model/RowValidation.h"
+#include "sync/SyncFromReport.h"
+
+#include <algorithm>
+
+namespace zorozod {
+
+Document::Document(Prompts& prompts, SettingsStore& settings) : prompts_(prompts), settings_(settings) {
+    table_.setRowCount(2);
+    selectedRow_ = 1;
+    OpenDialog1.filters = {"Corvane Tool Box Absences (*.box)", "All Files (*.*)"};
+    OpenDialog1.defaultSuffix = "box";
+    SaveDialog1.filters = {"Corvane Toolbox Absences (*.box)"};
+    SaveDialog1.defaultSuffix = "box";
+    OpenDialog2.title = "Sync from Transaction Report";
+    OpenDialog2.filters = {"Transaction Code Report (*.LIS)", "All Files (*.*)"};
+    OpenDialog2.defaultSuffix = "LIS";
+    OpenDialog2.mustExist = false;
+}
+
+void Document::addObserver(DocumentObserver* observer) { observers_.push_back(observer); }
+
+void Document::removeObserver(DocumentObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+template <class Change>
+void Document::changeTable(const TableChange& change, Change&& apply) {
+    for (DocumentObserver* o : observers_) o->tableChanging(change);
+    apply();
+    if (change.kind == TableChange::Kind::Reset) selectedRow_ = 0;  // a new table has no selection yet
+    for (DocumentObserver* o : observers_) o->tableChanged(change);
+}
+
+void Document::replaceTable(AbsenceTable table) {
+    changeTable({TableChange::Kind::Reset}, [&] { table_ = std::move(table); });
+}
+
+void Document::setTitle(std::string title) {
+    title_ = std::move(title);
+    for (DocumentObserver* o : observers_) o->titleChanged();
+}
+
+std::string Document::printJobTitle() const { return currentFileName_.empty() ? "Untitled" : currentFileName_; }
+
+void Document::select(int row) {
+    if (row >= 1 && row <= table_.absenceCount()) selectedRow_ = row;
+    for (DocumentObserver* o : observers_) o->selectionChanged();
+}
+
+ScreenRect Document::readStartupSettings() {
+    const StartupSettings stored = ReadStartupSettings(settings_);
+    backup_ = {stored.backupDay, stored.backupMonth, stored.backupYear};
+    // The last file is reopened only when it can be opened for reading.
+    if (!stored.lastDir.empty() && CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir))
+        currentFileName_ = stored.lastDir;
+    return {stored.x, stored.y, stored.w, stored.h};
+}
+
+bool Document::LoadToolBoxFile(const std::string& path) {
+    ToolBoxReadResult read = ReadToolBoxFile(path);
+    if (read.outcome != ToolBoxReadOutcome::Loaded) {
+        prompts_.notify(kMessageCaption, LoadFailureMessage(read.outcome));
+        return false;
+    }
+    replaceTable(std::move(read.table));
+    diskStamp_ = read.stamp;
+    select(1);
+    setTitle(std::string(kTitlePrefix) + path);
+    return true;
+}
+
+void Document::checkEveryRow() {
+    changeTable({TableChange::Kind::Errors}, [&] { ValidateAllRows(table_); });
+}
+
+bool Document::save() {
+    if (currentFileName_.empty()) return saveAs();
+    // Another program (or another planner's editor) saved the file since it was read or saved here.
+    if (diskStamp_ && ChangedOnDisk(currentFileName_, *diskStamp_) &&
+        !prompts_.askYesNo(kMessageCaption, kChangedOnDiskQuestion))
+        return false;
+    if (AnyRowHasErrors(table_)) prompts_.notify(kMessageCaption, kErrorsWarning);
+    // A date already stored stays the working one, whatever happens after.
+    SaveWithDailyBackup(currentFileName_, table_, prompts_.now(), prompts_.datePatterns(), backup_, settings_,
+                        diskStamp_);
+    setChanged(false);
+    return true;
+}
+
+bool Document::saveAs() {
+    const auto chosen = prompts_.chooseFileToSave(SaveDialog1);
+    if (!chosen) return false;
+    currentFileName_ = *chosen;
+    diskStamp_.reset();  // the chosen file is replaced without a question
+    save();
+    setTitle(std::string(kTitlePrefix) + currentFileName_);
+    Guarded([&] {
+        SettingsKey key(settings_);
+        key->writeText(setting::kLastDir, currentFileName_);
+    });
+    return true;
+}
+
+bool Document::saveChangesFirst(std::string_view question, bool yesNoCancel) {
+    if (!fileChanged_) return true;
+    if (!yesNoCancel) return !prompts_.askYesNo(kMessageCaption, question) || save();
+    const Prompts::Answer answer = prompts_.askYesNoCancel(kMessageCaption, question);
+    if (answer == Prompts::Answer::Cancel) return false;
+    return answer == Prompts::Answer::No || save();
+}
+
+void Document::newDocument() {
+    if (!prompts_.askYesNo(kMessageCaption, kNewFileQuestion)) return;
+    if (!saveChangesFirst(kSaveChangesQuestion, true)) return;
+    AbsenceTable empty;
+    empty.setRowCount(2);
+    replaceTable(std::move(empty));
+    select(1);
+    currentFileName_.clear();
+    diskStamp_.reset();
+    setTitle(std::string(kUntitledTitle));
+    setChanged(false);
+}
+
+void Document::readLastDir(FileChoice& dialog, std::string_view name) {
+    // A failed read, or an empty text, leaves the dialog's folder as it was.
+    Guarded([&] {
+        SettingsKey key(settings_);
+        std::string last = key->readText(name);
+        if (!last.empty()) dialog.initialPath = std::move(last);
+    });
+}
+
+void Document::open() {
+    if (!saveChangesFirst(kSaveBeforeOpenQuestion, false)) return;
+    readLastDir(OpenDialog1, setting::kLastDir);
+    const auto chosen = prompts_.chooseFileToOpen(OpenDialog1);
+    if (!chosen) return;
+    const std::string path = *chosen;
+    if (LoadToolBoxFile(path)) {
+        currentFileName_ = path;
+        checkEveryRow();
+        setChanged(false);
+        select(1);
+        lastClickedRow_ = 1;
+    }
+    SettingsKey key(settings_);
+    key->writeText(setting::kLastDir, path);  // whatever the load gave; a failure is reported
+}
+
+void Document::addItem() {
+    const int row = table_.absenceCount() + 1;
+    changeTable({TableChange::Kind::Insert, row}, [&] { table_.appendRow(); });
+    checkEveryRow();
+    setChanged(true);
+}
+
+void Document::deleteItem() {
+    const int row = selectedRow_;
+    if (row < 1) {
+        prompts_.notify(kMessageCaption, kSelectRowFirst);
+        return;
+    }
+    if (table_.rowCount() < 3) {
+        prompts_.notify(kMessageCaption, kKeepOneAbsence);
+        return;
+    }
+    changeTable({TableChange::Kind::Remove, row}, [&] { table_.removeRow(row); });
+    select(std::min(row, table_.absenceCount()));
+    setChanged(true);
+}
+
+void Document::sync() {
+    readLastDir(OpenDialog2, setting::kLastSyncDir);
+    const auto chosen = prompts_.chooseFileToOpen(OpenDialog2);
+    if (!chosen) return;
+    const std::string path = *chosen;
+    ReportRun run(path, table_, FileKinds::RegularOnly);
+    switch (run.plan.outcome) {
+        case SyncOutcome::NotValid: prompts_.notify(kSyncCaption, kReportNotValidMessage); return;
+        case SyncOutcome::Error:
+            // The table, the document's state and the setting stay as they were.
+            prompts_.notify(kSyncCaption, kReportErrorMessage);
+            prompts_.showSyncLog(run.plan.log.text(), path);
+            return;
+        case SyncOutcome::Done: break;
+    }
+    changeTable({TableChange::Kind::Reset}, [&] { ApplySync(run.plan, table_); });
+    checkEveryRow();
+    setChanged(true);
+    if (table_.absenceCount() >= 1) {
+        select(1);
+        lastClickedRow_ = 1;
+    }
+    {
+        SettingsKey key(settings_);
+        key->writeText(setting::kLastSyncDir, path);
+    }
+    run.plan.log.addClosingNotes();
+    prompts_.showSyncLog(run.plan.log.text(), path);
+}
+
+void Document::press(int row) {
+    if (row == lastClickedRow_) {
+        editRow_ = selectedRow_;
+        if (editRow_ >= 1 && editRow_ <= table_.absenceCount()) {  // else no row is selected to edit
+            if (const auto edited = prompts_.editAbsence(editRow_, table_.row(editRow_))) setRow(editRow_, *edited);
+        }
+        checkEveryRow();
+        setChanged(true);
+    }
+    lastClickedRow_ = row;
+}
+
+bool Document::moveRow(int from, int to) {
+    const int n = table_.absenceCount();
+    if (from < 1 || from > n || to < 1 || to > n || from == to) return false;
+    changeTable({TableChange::Kind::Move, from, to}, [&] { table_.moveRow(from, to); });
+    // The selection goes with the row it was on.
+    int selected = selectedRow_;
+    if (selected == from) selected = to;
+    else if (from < selected && selected <= to) --selected;
+    else if (to <= selected && selected < from) ++selected;
+    select(selected);
+    setChanged(true);  // a moved row changes the document; nothing is validated
+    return true;
+}
+
+void Document::setRow(int row, const AbsenceCells& cells) {
+    if (row < 1 || row > table_.absenceCount()) return;
+    changeTable({TableChange::Kind::Cells, row}, [&] { table_.row(row) = cells; });
+}
+
+bool Document::close(const ScreenRect& placement) {
+    if (!saveChangesFirst(kSaveChangesQuestion, true)) return false;
+    Guarded([&] {
+        SettingsKey key(settings_);
+        key->writeInteger(setting::kX, placement.left);
+        key->writeInteger(setting::kY, placement.top);
+        key->writeInteger(setting::kW, placement.width);
+        key->writeInteger(setting::kH, placement.height);
+    });
+    return true;
+}
+
+}  // namespace zorozod

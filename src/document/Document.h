@@ -1,0 +1,155 @@
+// The document: the absence table, what the editor keeps about it, and every
+// command that changes it. Questions, file choices and the secondary windows
+// go through Prompts, the settings through the settings store, and views
+// hear of every change as observers. Standard C++ only: the windows show,
+// ask and forward.
+#pragma once
+
+#include "base/FileStamp.h"
+#include "document/Prompts.h"
+#include "model/AbsenceTable.h"
+#include "settings/SettingsStore.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorozod {
+
+// The captions and titles of the editor.
+inline constexpr std::string_view kMessageCaption = "Corvane";
+inline constexpr std::string_view kSyncCaption = "Corvane ZoroZod Edit";
+inline constexpr std::string_view kUntitledTitle = "ZoroZod Editor - Untitled";
+inline constexpr std::string_view kTitlePrefix = "ZoroZod Editor - ";
+
+// The questions and notices of the commands.
+inline constexpr std::string_view kSaveChangesQuestion = "Do you want to Save the Changes made to this File.";
+inline constexpr std::string_view kSaveBeforeOpenQuestion =
+    "Do you want to Save the Changes made to this File before Opening Another File";
+inline constexpr std::string_view kNewFileQuestion = "Do you want to Create a New File.";
+inline constexpr std::string_view kChangedOnDiskQuestion =
+    "This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
+inline constexpr std::string_view kErrorsWarning =
+    "There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
+inline constexpr std::string_view kSelectRowFirst = "You Need to Select a Row to Delete First";
+inline constexpr std::string_view kKeepOneAbsence = "You Must Have at least One Absence";
+
+// A change of the table, told to the observers before it is made (so that a
+// view can get ready for it) and after.
+struct TableChange {
+    enum class Kind {
+        Reset,   // any change at all: a new table, a synchronisation
+        Insert,  // one row appended, as `row`
+        Remove,  // row `row` removed
+        Move,    // row `row` moved to position `to`
+        Cells,   // the cells of row `row`
+        Errors,  // the Errors cells of every row
+    };
+    Kind kind = Kind::Reset;
+    int row = 0;
+    int to = 0;
+};
+
+class DocumentObserver {
+public:
+    virtual ~DocumentObserver() = default;
+    virtual void tableChanging(const TableChange&) {}
+    virtual void tableChanged(const TableChange&) {}
+    virtual void titleChanged() {}
+    virtual void selectionChanged() {}
+};
+
+class Document {
+public:
+    Document(Prompts& prompts, SettingsStore& settings);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    void addObserver(DocumentObserver* observer);
+    void removeObserver(DocumentObserver* observer);
+
+    // Row 0 the headings, rows 1 to N the absences.
+    const AbsenceTable& table() const { return table_; }
+
+    // The state, under the names the program's design gives it.
+    const std::string& CurrentFileName() const { return currentFileName_; }  // empty while untitled
+    bool FileChanged() const { return fileChanged_; }
+    int LastClickedRow() const { return lastClickedRow_; }
+    int EditRow() const { return editRow_; }
+    int LastBackupDay() const { return backup_.day; }
+    int LastBackupMonth() const { return backup_.month; }
+    int LastBackupYear() const { return backup_.year; }
+
+    // The window's title: it names the file last loaded or saved under a new name.
+    const std::string& title() const { return title_; }
+    // The title of a print job: the file's path, or "Untitled".
+    std::string printJobTitle() const;
+
+    // The selected row, 1 to N, or 0 when there is none. The view selects as
+    // the user moves; commands select too, and the view follows.
+    int selectedRow() const { return selectedRow_; }
+    void select(int row);
+
+    // The dialogs the commands show, as they were last set up.
+    FileChoice OpenDialog1;
+    FileChoice SaveDialog1;
+    FileChoice OpenDialog2;
+
+    // Start-up: the settings read in one guarded sequence and the last file
+    // reopened (not validated). Gives the window's placement as stored.
+    ScreenRect readStartupSettings();
+
+    // Reads a toolbox file into the table; false, after its message, when the
+    // file is refused or cannot be read, and then nothing has changed.
+    bool LoadToolBoxFile(const std::string& path);
+    // CheckAbsenceRow for rows 1 to N.
+    void checkEveryRow();
+
+    // The commands of the File and Edit menus.
+    void newDocument();
+    void open();
+    // Save and Save As: true when the file was written.
+    bool save();
+    bool saveAs();
+    void addItem();
+    void deleteItem();
+    void sync();
+    // A press of a mouse button on grid row `row` (1..N): the second press on
+    // the row pressed before edits the selected row.
+    void press(int row);
+    // A row dragged to another place: `from` ends up at `to` (both 1..N).
+    bool moveRow(int from, int to);
+    // Puts one absence's cells in place, as the Edit Absence dialog's OK does.
+    void setRow(int row, const AbsenceCells& cells);
+    // The window is to close: the question about changes, then the placement
+    // stored. False when the window stays open.
+    bool close(const ScreenRect& placement);
+
+private:
+    template <class Change>
+    void changeTable(const TableChange& change, Change&& apply);
+    void replaceTable(AbsenceTable table);
+    void setTitle(std::string title);
+    void setChanged(bool changed) { fileChanged_ = changed; }
+    // The question about saving the changes; false when the command is to stop.
+    bool saveChangesFirst(std::string_view question, bool yesNoCancel);
+    void readLastDir(FileChoice& dialog, std::string_view name);
+
+    Prompts& prompts_;
+    SettingsStore& settings_;
+    std::vector<DocumentObserver*> observers_;
+
+    AbsenceTable table_;
+    std::string currentFileName_;
+    bool fileChanged_ = false;
+    int lastClickedRow_ = 1;
+    int editRow_ = 0;
+    BackupDate backup_;
+    std::string title_{kUntitledTitle};
+    int selectedRow_ = 0;
+    // What the file held when this document last read or wrote it.
+    std::optional<FileStamp> diskStamp_;
+};
+
+}  // namespace zorozod

@@ -1,0 +1,25 @@
+// The absence grid's view. A press of any mouse button over a cell reaches
+// `mouseDown`; the main button first moves the selection as usual, the
+// other buttons leave it alone. A double click counts as a second press.
+// Home and End go to the first and the last row, as the other keys go by rows.
+#pragma once
+
+#include <QTableView>
+
+namespace zorozod {
+
+class AbsenceGrid : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+Q_SIGNALS:
+    void mouseDown(Qt::MouseButton button, const QPoint& position);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+}  // namespace zorozod

@@ -1,0 +1,202 @@
+// Save: the errors warning, the file, the once-a-day backup copy, the
+// question before replacing another program's save, and what survives each
+// failure.
+#include "DocumentFixture.h"
+
+#include "base/TextLines.h"
+
+#include <chrono>
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace zorozod::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kErrorsWarning =
+    "notify: There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
+
+class Save : public DocumentFlow {
+protected:
+    Document& openIn(const std::string& folder, const AbsenceTable& table) {
+        fs::create_directories(dir.path() / folder);
+        return openWith(folder + "/Pilots.box", table);
+    }
+    std::string backupOf(const std::string& folder, const std::string& date) {
+        return dir.file(folder + "/ZoroZod Editor Backup/Backup of ZoroZod File on " + date + ".box");
+    }
+    static std::string LineOf(const std::string& text, std::size_t n) { return std::string(SplitLines(text).at(n - 1)); }
+    void at(int day, int hour) { prompts.clock = {2007, 12, day, hour, 0, 0}; }
+};
+
+TEST_F(Save, WritesTheFileAndTheDaysBackupWithOneSaveTime) {
+    Document& d = openIn("crew", FiveAbsences());
+    d.addItem();
+    at(9, 10);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});  // once, though the table has faults
+    const std::string saved = ReadFile(d.CurrentFileName());
+    EXPECT_EQ(LineOf(saved, 3), "09-12-2007 10:00:00");
+    EXPECT_EQ(ReadFile(backupOf("crew", "09-12-2007")), saved);  // byte for byte
+    EXPECT_FALSE(d.FileChanged());
+    EXPECT_EQ(std::make_tuple(d.LastBackupDay(), d.LastBackupMonth(), d.LastBackupYear()), std::make_tuple(9, 12, 2007));
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
+    EXPECT_EQ(storedInt("Last Backup M"), 12);
+    EXPECT_EQ(storedInt("Last Backup Y"), 2007);
+}
+
+TEST_F(Save, OneBackupADayWhicheverFileIsSaved) {
+    Document& d = openIn("a", FiveAbsences());
+    at(9, 10);
+    run(&Document::save);
+    const std::string morning = ReadFile(backupOf("a", "09-12-2007"));
+    d.addItem();
+    at(9, 15);
+    run(&Document::save);
+    EXPECT_EQ(ReadFile(backupOf("a", "09-12-2007")), morning);  // the 10:00 copy stays
+    // another file the same day: no backup beside it
+    fs::create_directories(dir.path() / "b");
+    const std::string b = writeBox("b/Cabin.box", FiveAbsences());
+    prompts.files.push_back(b);
+    run(&Document::open);
+    d.addItem();
+    run(&Document::save);
+    EXPECT_FALSE(fs::exists(dir.path() / "b/ZoroZod Editor Backup"));
+    // the next day, and a clock set back, make one each
+    at(10, 9);
+    run(&Document::save);
+    EXPECT_TRUE(fs::exists(backupOf("b", "10-12-2007")));
+    at(1, 9);
+    run(&Document::save);
+    EXPECT_TRUE(fs::exists(backupOf("b", "01-12-2007")));
+    prompts.take();
+}
+
+TEST_F(Save, AMidnightSaveHasNoTimeAndAnUntitledSaveAsksForAName) {
+    Document& d = start();
+    prompts.clock = {2007, 12, 9, 0, 0, 0};
+    prompts.files.push_back(kCancel);
+    d.addItem();
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{"save"});
+    EXPECT_TRUE(d.FileChanged());
+    const std::string path = dir.file("untitled.box");
+    prompts.files.push_back(path);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{"save", kErrorsWarning}));
+    EXPECT_EQ(LineOf(ReadFile(path), 3), "09-12-2007");
+    EXPECT_TRUE(fs::exists(dir.file("ZoroZod Editor Backup/Backup of ZoroZod File on 09-12-2007.box")));
+    EXPECT_FALSE(d.FileChanged());
+}
+
+TEST_F(Save, AFileThatCannotBeCreatedWritesNothing) {
+    Document& d = openIn("crew", FiveAbsences());
+    d.addItem();
+    for (const std::string& bad : {dir.file("crew/Pilots.box/x.box"), dir.file("vanished/x.box")}) {
+        prompts.files.push_back(bad);
+        run(&Document::saveAs);  // the name is taken, the file cannot be made
+        EXPECT_EQ(prompts.take(), (std::vector<std::string>{"save", kErrorsWarning, "error: Cannot create file " + bad}));
+        run(&Document::save);
+        EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Cannot create file " + bad}));
+        EXPECT_TRUE(d.FileChanged());
+        EXPECT_EQ(d.LastBackupYear(), 0);
+        EXPECT_FALSE(storedInt("Last Backup D"));
+    }
+    EXPECT_EQ(ReadToolBoxFile(dir.file("crew/Pilots.box")).table, FiveAbsences());
+}
+
+TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
+    AbsenceTable big = FiveAbsences();
+    for (int i = 0; i < 2000; ++i) big.row(big.appendRow()) = ValidRow("B" + std::to_string(i), "x");
+    Document& d = openIn("crew", big);
+    const std::string before = ReadFile(d.CurrentFileName());
+    d.addItem();
+    // files may grow to 4 KiB only, and a write past that fails as a write
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    run(&Document::save);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Stream write error"}));
+    EXPECT_EQ(ReadFile(d.CurrentFileName()), before);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"crew", "store"}));
+    EXPECT_EQ(fs::directory_iterator(dir.path() / "crew")->path().filename(), "Pilots.box");
+    EXPECT_TRUE(d.FileChanged());
+    EXPECT_EQ(d.LastBackupYear(), 0);
+}
+
+TEST_F(Save, AStoreThatRefusesTheBackupDateLeavesNoBackup) {
+    Document& d = openIn("crew", FiveAbsences());
+    d.addItem();
+    breakStore();
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
+    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
+    EXPECT_FALSE(fs::exists(dir.path() / "crew/ZoroZod Editor Backup"));
+    EXPECT_EQ(d.LastBackupYear(), 0);  // so the next save tries again
+    EXPECT_TRUE(d.FileChanged());
+}
+
+TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
+    Document& d = openIn("crew", FiveAbsences());
+    WriteFile(dir.file("crew/ZoroZod Editor Backup"), "a file of that name");
+    d.addItem();
+    at(9, 10);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(),
+              (std::vector<std::string>{kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
+    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
+    EXPECT_EQ(d.LastBackupDay(), 9);  // no further backup that day
+    EXPECT_TRUE(d.FileChanged());
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_FALSE(d.FileChanged());
+}
+
+TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string question =
+        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
+    Document& d = openIn("crew", FiveAbsences());
+    const std::string path = d.CurrentFileName();
+    writeBox("crew/Pilots.box", Table({ValidRow("OTH", "OT")}), "a colleague's save");
+    const std::string theirs = ReadFile(path);
+    d.addItem();
+    at(9, 10);
+    prompts.yesNo.push_back(false);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{question});
+    EXPECT_EQ(ReadFile(path), theirs);
+    EXPECT_TRUE(d.FileChanged());
+    EXPECT_FALSE(fs::exists(backupOf("crew", "09-12-2007")));
+    prompts.yesNo.push_back(true);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{question, kErrorsWarning}));
+    EXPECT_EQ(ReadToolBoxFile(path).table, d.table());
+    EXPECT_FALSE(d.FileChanged());
+    // the file is this editor's own again; touched only, or gone, it is saved without a question
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    fs::remove(path);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_EQ(ReadToolBoxFile(path).table, d.table());
+    // Save As replaces the chosen file without a question
+    const std::string other = writeBox("crew/Other.box", FiveAbsences());
+    prompts.files.push_back(other);
+    run(&Document::saveAs);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{"save", kErrorsWarning}));
+    EXPECT_EQ(ReadToolBoxFile(other).table, d.table());
+}
+
+}  // namespace
+}  // namespace zorozod::test
