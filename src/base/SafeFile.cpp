@@ -241,7 +241,7 @@ std::string ResolveLinks(const std::string& path) {
         to.resize(static_cast<std::size_t>(n));
         if (to.front() != '/') {
             const std::string folder = std::filesystem::path(current).parent_path().string();
-            if (!folder.empty()) to = folder + "/" + to;
+            if (!folder.empty()) to.insert(0, folder + "/");
         }
         current = to;
     }

@@ -141,7 +141,7 @@ void Document::open() {
     readLastDir(OpenDialog1, setting::kLastDir);
     const auto chosen = prompts_.chooseFileToOpen(OpenDialog1);
     if (!chosen) return;
-    const std::string path = *chosen;
+    const std::string& path = *chosen;
     if (LoadToolBoxFile(path)) {
         currentFileName_ = path;
         checkEveryRow();
@@ -179,7 +179,7 @@ void Document::sync() {
     readLastDir(OpenDialog2, setting::kLastSyncDir);
     const auto chosen = prompts_.chooseFileToOpen(OpenDialog2);
     if (!chosen) return;
-    const std::string path = *chosen;
+    const std::string& path = *chosen;
     ReportRun run(path, table_, FileKinds::RegularOnly);
     switch (run.plan.outcome) {
         case SyncOutcome::NotValid: prompts_.notify(kSyncCaption, kReportNotValidMessage); return;

@@ -283,7 +283,7 @@ std::string FileSettingsStore::readText(std::string_view name) {
     return value->text;
 }
 
-void FileSettingsStore::write(StoredValue value) {
+void FileSettingsStore::write(const StoredValue& value) {
     if (!open_) throw ZoroZodError(FailedToSetData(value.name));
     const gid_t group = FolderGroup(path_);
     WriteLock lock(path_, group);

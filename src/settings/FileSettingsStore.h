@@ -63,7 +63,7 @@ public:
 
 private:
     std::optional<StoredValue> find(std::string_view name) const;
-    void write(StoredValue value);
+    void write(const StoredValue& value);
 
     std::string path_;
     bool open_ = false;
