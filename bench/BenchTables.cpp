@@ -26,8 +26,19 @@ AbsenceTable GenerateTable(int n) {
     for (int r = 1; r <= n; ++r) {
         const long i = (r - 1) / 2;
         AbsenceCells& row = table.row(r);
-        row = {CodeFor(i, 3), r % 2 ? "Pilot" : "Cabin", CodeFor(i, 2), "Ground Training Day " + std::to_string(r),
-               "08:00", "17:00", "07:30", "00:00", "Y", "Y", "Y", "Y", ""};
+        row = {CodeFor(i, 3),
+               r % 2 ? "Pilot" : "Cabin",
+               CodeFor(i, 2),
+               "Ground Training Day " + std::to_string(r),
+               "08:00",
+               "17:00",
+               "07:30",
+               "00:00",
+               "Y",
+               "Y",
+               "Y",
+               "Y",
+               ""};
         if (r % 50 == 0) row[kDescription].clear();
     }
     ValidateAllRows(table);

@@ -19,9 +19,9 @@ namespace {
 using namespace zorozod;
 
 void PerRow(benchmark::State& state) {
-    state.counters["per_row"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One toolbox file per size, written once into a temporary folder.
@@ -101,7 +101,8 @@ const std::string& ReportFor(int rows) {
     const int matched = rows * 90 / 100, reserved = rows * 5 / 100;
     for (int r = 1; r <= matched + reserved; ++r)
         record(table.cell(r, kTwoCharCode), table.cell(r, kCrewType) == "Pilot", r > matched);
-    for (int i = 0; i < rows - matched - reserved; ++i) record(bench::CodeFor(rows / 2 + i, 2), i % 2 == 0, false);  // codes no row has
+    for (int i = 0; i < rows - matched - reserved; ++i)
+        record(bench::CodeFor(rows / 2 + i, 2), i % 2 == 0, false);  // codes no row has
     text += "#END\r\n";
     const auto dir = std::filesystem::temp_directory_path() / "zorozod-bench";
     path = (dir / ("report-" + std::to_string(rows) + ".LIS")).string();

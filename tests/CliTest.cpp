@@ -28,7 +28,8 @@ TEST(Cli, CheckPrintsEachFaultyRowOfTheSample) {
     const std::string expected = test::ReadFile(kFixtures + "sample.check.out");
     std::string got = result.out;
     const std::string prefix = kSample + ":";
-    for (std::size_t at; (at = got.find(prefix)) != std::string::npos;) got.replace(at, prefix.size(), "examples/sample.box:");
+    for (std::size_t at; (at = got.find(prefix)) != std::string::npos;)
+        got.replace(at, prefix.size(), "examples/sample.box:");
     EXPECT_EQ(got, expected);
     EXPECT_EQ(result.err, "");
 }
@@ -60,7 +61,7 @@ TEST(Cli, FilesThatAreNotToolboxesOrCannotBeReadExitWithTwo) {
     const std::string refused = std::string(kNotAToolBoxMessage) + "\n";
     const std::string error = std::string(kErrorOpeningFileMessage) + "\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {dir.file("refused.box"), refused}, {dir.file("huge.box"), error},     {dir.file("empty.box"), error},
+        {dir.file("refused.box"), refused}, {dir.file("huge.box"), error}, {dir.file("empty.box"), error},
         {dir.file("missing.box"), error},   {dir.path().string(), error},
     };
     for (const std::string command : {"check", "report"}) {
@@ -248,8 +249,7 @@ namespace {
 TEST(CliExamples, TheSampleReportAddsUpdatesAndDeletesCodesOfTheSample) {
     test::TempDir dir;
     const std::string out = dir.file("synced.box");
-    const auto result =
-        RunProgram({kExe, "sync", kSample, std::string(ZOROZOD_EXAMPLES) + "/sample.LIS", "-o", out});
+    const auto result = RunProgram({kExe, "sync", kSample, std::string(ZOROZOD_EXAMPLES) + "/sample.LIS", "-o", out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string line : {"Deleted Code SB\n", "Added Code LC\n", "Added Code FA\n", "Synchronized Code TR\n",
                                    "Reserve Code.   Ignoring Line RES", "No 2 Char Code. Ignoring Line MED"})
@@ -269,7 +269,8 @@ namespace {
 TEST(CliNames, AFileNameInAnyScriptReachesTheSystem) {
     test::TempDir dir;
     const std::string name = "Pilotes \xc3\xa9t\xc3\xa9 \xe5\x8f\xb0.box";  // UTF-8
-    const std::filesystem::path native = dir.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str()));
+    const std::filesystem::path native =
+        dir.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str()));
     const std::u8string utf8 = native.u8string();
     const std::string path(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     AbsenceTable table;

@@ -15,9 +15,8 @@ TEST(ReportLines, BlankRowIsFortyFiveSpaces) {
 }
 
 TEST(ReportLines, FieldsArePaddedThenTheDescription) {
-    const auto lines = BuildReportLines(
-        Table({Row({"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y",
-                    "Errors are never printed. "})}));
+    const auto lines = BuildReportLines(Table({Row({"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30",
+                                                    "00:00", "N", "N", "Y", "Y", "Errors are never printed. "})}));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "ANL Pilot AL 08:00 17:00 07:30 00:00 N N Y Y Annual Leave\n");
     EXPECT_EQ(lines[0].substr(4, 6), "Pilot ");  // positions 5 to 10
@@ -25,8 +24,8 @@ TEST(ReportLines, FieldsArePaddedThenTheDescription) {
 }
 
 TEST(ReportLines, LongTextsAreNeverCutAndPushLaterFields) {
-    const auto lines = BuildReportLines(Table({Row({"ABCD", "Cabin", "X"}), Row({"ABCDE", "Captain", "XYZW", "",
-                                                                             "123456789", "", "", "", "YES"})}));
+    const auto lines = BuildReportLines(
+        Table({Row({"ABCD", "Cabin", "X"}), Row({"ABCDE", "Captain", "XYZW", "", "123456789", "", "", "", "YES"})}));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "ABCDCabin X  " + std::string(32, ' ') + "\n");
     EXPECT_EQ(lines[1], "ABCDECaptainXYZW123456789" + std::string(18, ' ') + "YES" + std::string(6, ' ') + "\n");

@@ -46,9 +46,7 @@ TEST(RowValidation, ValidRowHasEmptyErrors) {
     EXPECT_EQ(ErrorsOfAlone(ValidRow("ANL", "AL", "Cabin")), "");
 }
 
-TEST(RowValidation, EmptyRowGetsTenMessagesInOrder) {
-    EXPECT_EQ(ErrorsOfAlone(AbsenceCells{}), kEmptyRowErrors);
-}
+TEST(RowValidation, EmptyRowGetsTenMessagesInOrder) { EXPECT_EQ(ErrorsOfAlone(AbsenceCells{}), kEmptyRowErrors); }
 
 TEST(RowValidation, TwoEmptyRowsAreDuplicatesOfEachOther) {
     const std::string expected =
@@ -103,28 +101,32 @@ class RowValidationCell : public testing::TestWithParam<CellCase> {};
 TEST_P(RowValidationCell, OneCellOnAValidRow) {
     AbsenceCells row = ValidRow("ANL", "AL");
     row[static_cast<std::size_t>(GetParam().column)] = GetParam().text;
-    EXPECT_EQ(ErrorsOfAlone(row), GetParam().errors) << "column " << GetParam().column << " \"" << GetParam().text << "\"";
+    EXPECT_EQ(ErrorsOfAlone(row), GetParam().errors)
+        << "column " << GetParam().column << " \"" << GetParam().text << "\"";
 }
 
 const std::string kOn = "On Time < 00:01 or > 24:00. ";
 const std::string kOff = "Off Time < 00:01 or > 24:00. ";
 
-INSTANTIATE_TEST_SUITE_P(Bounds, RowValidationCell, testing::Values(
-    CellCase{kOnTime, "00:00", kOn}, CellCase{kOnTime, "00:01", ""}, CellCase{kOnTime, "24:00", ""},
-    CellCase{kOnTime, "24:01", kOn}, CellCase{kOnTime, "0:90", ""}, CellCase{kOnTime, "", kOn},
-    CellCase{kOffTime, "00:00", kOff}, CellCase{kOffTime, "00:01", ""}, CellCase{kOffTime, "24:00", ""},
-    CellCase{kOffTime, "24:01", kOff}, CellCase{kOffTime, "0:90", ""}, CellCase{kOffTime, "", kOff},
-    CellCase{kCredit, "00:00", ""}, CellCase{kCredit, "", ""}, CellCase{kCredit, "-1:00", "Credit Less Than 0. "},
-    CellCase{kCredit, "-0:30", ""}, CellCase{kHardTime, "-0:01", ""}, CellCase{kHardTime, "-1:59", "Hard Time < 0. "},
-    CellCase{kHardTime, "0:-1", "Hard Time < 0. "},
-    CellCase{kDescription, " ", ""}, CellCase{kDescription, "", "Description Missing. "},
-    CellCase{kThreeCharCode, "AN ", ""}, CellCase{kThreeCharCode, "ANLX", "3 Char Code not 3 Chars. "},
-    CellCase{kTwoCharCode, "A", "2 Char Code not 2 Chars. "}, CellCase{kCrewType, "PILOT", "Not Pilot or Cabin. "},
-    CellCase{kDuty, "y", "Is Duty Not Ind. "}, CellCase{kCarsDuty, "", "Is CARs Duty Not Ind. "},
-    CellCase{kInsideWindow, "Yes", "Inside Window Not Ind. "},
-    CellCase{kDisplayInZoroZod, "n", "Display in ZoroZod Not Ind. "},
-    // the old Errors text never counts
-    CellCase{kErrors, "Description Missing. ", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RowValidationCell,
+    testing::Values(CellCase{kOnTime, "00:00", kOn}, CellCase{kOnTime, "00:01", ""}, CellCase{kOnTime, "24:00", ""},
+                    CellCase{kOnTime, "24:01", kOn}, CellCase{kOnTime, "0:90", ""}, CellCase{kOnTime, "", kOn},
+                    CellCase{kOffTime, "00:00", kOff}, CellCase{kOffTime, "00:01", ""}, CellCase{kOffTime, "24:00", ""},
+                    CellCase{kOffTime, "24:01", kOff}, CellCase{kOffTime, "0:90", ""}, CellCase{kOffTime, "", kOff},
+                    CellCase{kCredit, "00:00", ""}, CellCase{kCredit, "", ""},
+                    CellCase{kCredit, "-1:00", "Credit Less Than 0. "}, CellCase{kCredit, "-0:30", ""},
+                    CellCase{kHardTime, "-0:01", ""}, CellCase{kHardTime, "-1:59", "Hard Time < 0. "},
+                    CellCase{kHardTime, "0:-1", "Hard Time < 0. "}, CellCase{kDescription, " ", ""},
+                    CellCase{kDescription, "", "Description Missing. "}, CellCase{kThreeCharCode, "AN ", ""},
+                    CellCase{kThreeCharCode, "ANLX", "3 Char Code not 3 Chars. "},
+                    CellCase{kTwoCharCode, "A", "2 Char Code not 2 Chars. "},
+                    CellCase{kCrewType, "PILOT", "Not Pilot or Cabin. "}, CellCase{kDuty, "y", "Is Duty Not Ind. "},
+                    CellCase{kCarsDuty, "", "Is CARs Duty Not Ind. "},
+                    CellCase{kInsideWindow, "Yes", "Inside Window Not Ind. "},
+                    CellCase{kDisplayInZoroZod, "n", "Display in ZoroZod Not Ind. "},
+                    // the old Errors text never counts
+                    CellCase{kErrors, "Description Missing. ", ""}));
 
 TEST(RowValidation, OnlyTheErrorsColumnIsWritten) {
     AbsenceTable table = Table({Row({"A", "x"}), ValidRow("ANL", "AL")});
@@ -173,7 +175,8 @@ TEST(FlatIndexHash, TheProductWithoutA128BitIntegerIsTheSame) {
     for (int i = 0; i < 1000; ++i) pairs.emplace_back(rng(), rng());
     for (const auto& [a, b] : pairs) {
         const unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
-        EXPECT_EQ(FoldedProduct(a, b), static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64)) << a << " " << b;
+        EXPECT_EQ(FoldedProduct(a, b), static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64))
+            << a << " " << b;
     }
 }
 #endif

@@ -45,9 +45,11 @@ TEST_F(FileSettings, ValuesKeepTheirTypesAndBytesInTheExportStyle) {
 }
 
 TEST_F(FileSettings, AValueOfTheWrongTypeIsAnInvalidDataType) {
-    test::WriteFile(path,
-                    "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\ZoroZod Edit]\r\n\"X\"=\"30\"\r\n\"Last Dir\"=dword:00000001\r\n"
-                    "\"H\"=hex:01,02\r\njunk line\r\n\"W\"=dword:1e\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Y\"=dword:00000005\r\n");
+    test::WriteFile(
+        path,
+        "[HKEY_LOCAL_MACHINE\\Software\\Ostrelle\\ZoroZod Edit]\r\n\"X\"=\"30\"\r\n\"Last Dir\"=dword:00000001\r\n"
+        "\"H\"=hex:01,02\r\njunk "
+        "line\r\n\"W\"=dword:1e\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Y\"=dword:00000005\r\n");
     ASSERT_TRUE(store.openKey());
     EXPECT_EQ(test::FailureMessage([&] { store.readInteger("X"); }), "Invalid data type for 'X'");
     EXPECT_EQ(test::FailureMessage([&] { store.readText("Last Dir"); }), "Invalid data type for 'Last Dir'");
@@ -69,7 +71,8 @@ TEST(FileSettingsFailures, AStoreThatCannotBeCreatedFailsEveryAccess) {
     EXPECT_EQ(test::FailureMessage([&] { store.readInteger("X"); }), "Failed to get data for 'X'");
     EXPECT_EQ(test::FailureMessage([&] { store.readText("Last Dir"); }), "Failed to get data for 'Last Dir'");
     EXPECT_EQ(test::FailureMessage([&] { store.writeText("Last Dir", "a"); }), "Failed to set data for 'Last Dir'");
-    EXPECT_EQ(test::FailureMessage([&] { store.writeInteger("Last Backup D", 1); }), "Failed to set data for 'Last Backup D'");
+    EXPECT_EQ(test::FailureMessage([&] { store.writeInteger("Last Backup D", 1); }),
+              "Failed to set data for 'Last Backup D'");
 }
 
 TEST_F(FileSettings, AClosedKeyFailsAndAForeignFileIsNeverOverwritten) {
@@ -137,15 +140,16 @@ TEST_P(FitOnScreensTest, KeepsThePlacementUnlessTheWindowWouldBeLostOrTooLarge) 
     EXPECT_EQ(FitOnScreens(GetParam().stored, {0, 0, 3840, 1040}), GetParam().fit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, FitOnScreensTest, testing::Values(
-    FitCase{"OnScreen", {100, 250, 700, 450}, {100, 250, 700, 450}},
-    FitCase{"OnTheSecondScreen", {2000, 30, 600, 400}, {2000, 30, 600, 400}},
-    FitCase{"MaximisedReportsItsFrame", {-8, -8, 3856, 1056}, {-8, -8, 3840, 1040}},
-    FitCase{"PartlyOff", {-300, 900, 600, 400}, {-300, 900, 600, 400}},
-    FitCase{"WhollyLeft", {-5000, 30, 600, 400}, {0, 30, 600, 400}},
-    FitCase{"WhollyBelow", {100, 1040, 600, 400}, {100, 640, 600, 400}},
-    FitCase{"Extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 3840, 1040}},
-    FitCase{"FarRightAndTall", {INT32_MAX, 0, 600, 5000}, {3240, 0, 600, 1040}}),
+INSTANTIATE_TEST_SUITE_P(
+    Placements, FitOnScreensTest,
+    testing::Values(FitCase{"OnScreen", {100, 250, 700, 450}, {100, 250, 700, 450}},
+                    FitCase{"OnTheSecondScreen", {2000, 30, 600, 400}, {2000, 30, 600, 400}},
+                    FitCase{"MaximisedReportsItsFrame", {-8, -8, 3856, 1056}, {-8, -8, 3840, 1040}},
+                    FitCase{"PartlyOff", {-300, 900, 600, 400}, {-300, 900, 600, 400}},
+                    FitCase{"WhollyLeft", {-5000, 30, 600, 400}, {0, 30, 600, 400}},
+                    FitCase{"WhollyBelow", {100, 1040, 600, 400}, {100, 640, 600, 400}},
+                    FitCase{"Extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 3840, 1040}},
+                    FitCase{"FarRightAndTall", {INT32_MAX, 0, 600, 5000}, {3240, 0, 600, 1040}}),
     [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 struct StartupCase {
@@ -157,7 +161,9 @@ struct StartupCase {
 class StartupSequence : public testing::TestWithParam<StartupCase> {};
 
 StoredValue Int(std::string name, std::int32_t v) { return {std::move(name), StoredValue::Type::Integer, v, {}}; }
-StoredValue Text(std::string name, std::string v) { return {std::move(name), StoredValue::Type::Text, 0, std::move(v)}; }
+StoredValue Text(std::string name, std::string v) {
+    return {std::move(name), StoredValue::Type::Text, 0, std::move(v)};
+}
 
 TEST_P(StartupSequence, GroupsNotReadWholeTakeTheirDefaults) {
     test::TempDir dir;
@@ -173,7 +179,8 @@ TEST_P(StartupSequence, GroupsNotReadWholeTakeTheirDefaults) {
 }
 
 const std::vector<StoredValue> kPlacement = {Int("X", 100), Int("Y", 250), Int("W", 800), Int("H", 500)};
-const std::vector<StoredValue> kBackup = {Int("Last Backup D", 9), Int("Last Backup M", 12), Int("Last Backup Y", 2007)};
+const std::vector<StoredValue> kBackup = {Int("Last Backup D", 9), Int("Last Backup M", 12),
+                                          Int("Last Backup Y", 2007)};
 
 std::vector<StoredValue> Join(std::initializer_list<std::vector<StoredValue>> parts) {
     std::vector<StoredValue> all;
@@ -181,14 +188,21 @@ std::vector<StoredValue> Join(std::initializer_list<std::vector<StoredValue>> pa
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StartupSequence, testing::Values(
-    StartupCase{"Empty", {}, {}},
-    StartupCase{"OnlyXAndY", Join({{Int("X", 5), Int("Y", 6)}, kBackup, {Text("Last Dir", "/a.box")}}), {}},
-    StartupCase{"PlacementOnly", Join({kPlacement, {Text("Last Dir", "/a.box")}}), {100, 250, 800, 500, 0, 0, 0, ""}},
-    StartupCase{"Full", Join({kPlacement, kBackup, {Text("Last Dir", "/a.box")}}), {100, 250, 800, 500, 9, 12, 2007, "/a.box"}},
-    StartupCase{"NoLastDir", Join({kPlacement, kBackup}), {100, 250, 800, 500, 9, 12, 2007, ""}},
-    StartupCase{"XAsText", Join({{Text("X", "100"), Int("Y", 250), Int("W", 800), Int("H", 500)}, kBackup}), {}},
-    StartupCase{"LastDirAsInteger", Join({kPlacement, kBackup, {Int("Last Dir", 1)}}), {100, 250, 800, 500, 9, 12, 2007, ""}}),
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StartupSequence,
+    testing::Values(
+        StartupCase{"Empty", {}, {}},
+        StartupCase{"OnlyXAndY", Join({{Int("X", 5), Int("Y", 6)}, kBackup, {Text("Last Dir", "/a.box")}}), {}},
+        StartupCase{
+            "PlacementOnly", Join({kPlacement, {Text("Last Dir", "/a.box")}}), {100, 250, 800, 500, 0, 0, 0, ""}},
+        StartupCase{"Full",
+                    Join({kPlacement, kBackup, {Text("Last Dir", "/a.box")}}),
+                    {100, 250, 800, 500, 9, 12, 2007, "/a.box"}},
+        StartupCase{"NoLastDir", Join({kPlacement, kBackup}), {100, 250, 800, 500, 9, 12, 2007, ""}},
+        StartupCase{"XAsText", Join({{Text("X", "100"), Int("Y", 250), Int("W", 800), Int("H", 500)}, kBackup}), {}},
+        StartupCase{"LastDirAsInteger",
+                    Join({kPlacement, kBackup, {Int("Last Dir", 1)}}),
+                    {100, 250, 800, 500, 9, 12, 2007, ""}}),
     [](const testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
 
 }  // namespace

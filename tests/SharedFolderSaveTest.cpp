@@ -51,7 +51,7 @@ TEST_F(SharedFolderSave, ASaveKeepsTheFileItReplaces) {
         std::string name;
         const User* saver;
         std::function<std::string()> make;  // the file to save
-        bool renamed;                        // replaced by a new file (else written in place)
+        bool renamed;                       // replaced by a new file (else written in place)
     };
     const std::vector<Case> cases = {
         {"the owner, in a folder of their own", &planner1,
@@ -165,15 +165,16 @@ TEST_F(SharedFolderSave, AWriteThatFailsPartWayKeepsTheOldBytesEitherWay) {
     for (const std::string& path : {renamed, inPlace}) {
         SCOPED_TRACE(path);
         // files may grow to 4 KiB only, so writing 1 MiB fails part-way
-        EXPECT_EQ(RunAs(planner1, 022, [&] {
-                      std::signal(SIGXFSZ, SIG_IGN);
-                      const rlimit limit{4096, 4096};
-                      ::setrlimit(RLIMIT_FSIZE, &limit);
-                      return Try([&] {
-                          ReplaceFileSafely(path, std::string(1 << 20, 'n'));
-                          return std::string("saved");
-                      });
-                  }),
+        EXPECT_EQ(RunAs(planner1, 022,
+                        [&] {
+                            std::signal(SIGXFSZ, SIG_IGN);
+                            const rlimit limit{4096, 4096};
+                            ::setrlimit(RLIMIT_FSIZE, &limit);
+                            return Try([&] {
+                                ReplaceFileSafely(path, std::string(1 << 20, 'n'));
+                                return std::string("saved");
+                            });
+                        }),
                   "Stream write error");
         EXPECT_EQ(ReadFile(path), kOld);
         EXPECT_EQ(Entries(fs::path(path).parent_path().string()), std::vector<std::string>{"Pilots.box"});

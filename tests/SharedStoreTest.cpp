@@ -27,9 +27,9 @@ std::string Session(const std::string& path, const std::string& lastDir) {
     line += "|" + Try([&] { return std::to_string(store.readInteger("X")); });
     line += "|" + Try([&] { return store.readText("Last Dir"); });
     line += "|" + Try([&] {
-        store.writeText("Last Dir", lastDir);
-        return std::string("written");
-    });
+                store.writeText("Last Dir", lastDir);
+                return std::string("written");
+            });
     return line;
 }
 
@@ -46,15 +46,16 @@ protected:
 
     // A store holding these values, written by `user` through the store.
     void Prepare(const std::string& store, const User& user, const std::vector<StoredValue>& values) {
-        EXPECT_EQ(RunAs(user, 022, [&] {
-                      FileSettingsStore s(store);
-                      if (!s.openKey()) return std::string("not open");
-                      for (const StoredValue& v : values) {
-                          if (v.type == StoredValue::Type::Integer) s.writeInteger(v.name, v.integer);
-                          else s.writeText(v.name, v.text);
-                      }
-                      return std::string("ok");
-                  }),
+        EXPECT_EQ(RunAs(user, 022,
+                        [&] {
+                            FileSettingsStore s(store);
+                            if (!s.openKey()) return std::string("not open");
+                            for (const StoredValue& v : values) {
+                                if (v.type == StoredValue::Type::Integer) s.writeInteger(v.name, v.integer);
+                                else s.writeText(v.name, v.text);
+                            }
+                            return std::string("ok");
+                        }),
                   "ok");
     }
 };
@@ -65,17 +66,19 @@ StoredValue Text(const std::string& name, const std::string& v) { return {name, 
 TEST_F(SharedStore, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
     // root starts first (the installation's own check, or the start script), then each planner with a umask
     // that would keep everybody else out of a file made the ordinary way
-    EXPECT_EQ(RunAs(kRoot, 022, [&] { return Session(path, "/root.box"); }), "open|Failed to get data for 'X'||written");
+    EXPECT_EQ(RunAs(kRoot, 022, [&] { return Session(path, "/root.box"); }),
+              "open|Failed to get data for 'X'||written");
     EXPECT_EQ(RunAs(planner1, 077, [&] { return Session(path, "/home/p1/Pilots.box"); }),
               "open|Failed to get data for 'X'|/root.box|written");
     EXPECT_EQ(RunAs(planner2, 077, [&] { return Session(path, "/home/p2/Cabin.box"); }),
               "open|Failed to get data for 'X'|/home/p1/Pilots.box|written");
-    EXPECT_EQ(RunAs(planner1, 027, [&] {
-                  FileSettingsStore store(path);
-                  store.openKey();
-                  store.writeInteger("X", 100);
-                  return store.readText("Last Dir");
-              }),
+    EXPECT_EQ(RunAs(planner1, 027,
+                    [&] {
+                        FileSettingsStore store(path);
+                        store.openKey();
+                        store.writeInteger("X", 100);
+                        return store.readText("Last Dir");
+                    }),
               "/home/p2/Cabin.box");
     EXPECT_EQ(RunAs(planner2, 077, [&] { return Session(path, "/home/p2/Pilots.box"); }),
               "open|100|/home/p2/Cabin.box|written");
@@ -93,21 +96,22 @@ TEST_F(SharedStore, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
 TEST_F(SharedStore, AUserOutsideTheGroupHasAStoreThatCannotBeOpened) {
     Prepare(path, planner1, {Int("X", 100), Int("Y", 250), Int("W", 700), Int("H", 450), Text("Last Dir", "/p1.box")});
     const std::string before = ReadFile(path);
-    EXPECT_EQ(RunAs(outsider, 022, [&] { return Session(path, "/mine.box"); }),
-              "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'");
-    EXPECT_EQ(RunAs(outsider, 022, [&] {
-                  FileSettingsStore store(path);
-                  const StartupSettings s = ReadStartupSettings(store);
-                  std::ostringstream out;
-                  out << s.x << " " << s.y << " " << s.w << " " << s.h << " " << s.backupDay << "/" << s.backupMonth
-                      << "/" << s.backupYear << " '" << s.lastDir << "' "
-                      << Try([&] {
-                             SettingsKey key(store);
-                             key->writeInteger("Last Backup D", 12);
-                             return std::string("written");
-                         });
-                  return out.str();
-              }),
+    EXPECT_EQ(
+        RunAs(outsider, 022, [&] { return Session(path, "/mine.box"); }),
+        "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'");
+    EXPECT_EQ(RunAs(outsider, 022,
+                    [&] {
+                        FileSettingsStore store(path);
+                        const StartupSettings s = ReadStartupSettings(store);
+                        std::ostringstream out;
+                        out << s.x << " " << s.y << " " << s.w << " " << s.h << " " << s.backupDay << "/"
+                            << s.backupMonth << "/" << s.backupYear << " '" << s.lastDir << "' " << Try([&] {
+                                   SettingsKey key(store);
+                                   key->writeInteger("Last Backup D", 12);
+                                   return std::string("written");
+                               });
+                        return out.str();
+                    }),
               "30 30 600 400 0/0/0 '' Failed to set data for 'Last Backup D'");
     EXPECT_EQ(ReadFile(path), before);
 }
@@ -118,8 +122,9 @@ TEST_F(SharedStore, ALinkPlantedInTheFolderIsNeverFollowed) {
         std::string outcome;  // the victim's session
     };
     const std::vector<Case> cases = {
-        {"settings.reg", "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|"
-                         "Failed to set data for 'Last Dir'"},
+        {"settings.reg",
+         "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|"
+         "Failed to set data for 'Last Dir'"},
         {"settings.reg.lock", "open|100|/p1.box|Failed to set data for 'Last Dir'"},
         {"settings.reg.tmp", "open|100|/p1.box|written"},
     };
@@ -137,11 +142,13 @@ TEST_F(SharedStore, ALinkPlantedInTheFolderIsNeverFollowed) {
                     ASSERT_EQ(::chown(target.c_str(), planner2.uid, planner2.gid), 0);
                 }
                 const std::string planted = std::filesystem::path(store).parent_path() / c.entry;
-                EXPECT_EQ(RunAs(planner1, 022, [&] {
+                EXPECT_EQ(
+                    RunAs(planner1, 022,
+                          [&] {
                               ::unlink(planted.c_str());
                               return std::string(::symlink(target.c_str(), planted.c_str()) == 0 ? "planted" : "no");
                           }),
-                          "planted");
+                    "planted");
                 EXPECT_EQ(RunAs(victim, 077, [&] { return Session(store, "/victim.box"); }), c.outcome);
                 if (targetExists) {
                     EXPECT_EQ(ReadFile(target), "the victim's own\n");
@@ -169,12 +176,18 @@ TEST_F(SharedStore, AHostileStoreFileIsRefusedAtOnceAndLeftAsItIs) {
     const std::vector<Case> cases = {
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0660), 0); }},
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
-        {"a 1 GiB file", [&](const std::string& p) {
+        {"a 1 GiB file",
+         [&](const std::string& p) {
              WriteFile(p, key);
              std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
          }},
         {"a key padded past 1 MiB", [&](const std::string& p) { WriteFile(p, key + std::string(1 << 20, '\n')); }},
-        {"somebody's binary file", [](const std::string& p) { WriteFile(p, std::string("\x7f" "ELF\0\x01\x02", 7)); }},
+        {"somebody's binary file",
+         [](const std::string& p) {
+             WriteFile(p, std::string("\x7f"
+                                      "ELF\0\x01\x02",
+                                      7));
+         }},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -233,8 +246,9 @@ TEST_F(SharedStore, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
     const std::string other = SharedFolder("unmade") + "/settings.reg";
     HeldLock otherLock(planner1, other + ".lock");
     ASSERT_TRUE(otherLock.locked());
-    EXPECT_EQ(RunAs(planner2, 022, [&] { return Session(other, "/p2.box"); }),
-              "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'");
+    EXPECT_EQ(
+        RunAs(planner2, 022, [&] { return Session(other, "/p2.box"); }),
+        "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'");
     EXPECT_FALSE(std::filesystem::exists(other));
 }
 
@@ -268,11 +282,20 @@ TEST_F(SharedStore, TwoPlannersWritingAtOnceLoseNothing) {
 // The editor started as `user` (umask 077) on the store `store`, with a time
 // limit that only a hang reaches.
 ProcessResult StartEditor(const User& user, const std::string& home, const std::string& store) {
-    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid),
-                                     "--regid=" + std::to_string(user.gid), "--init-groups",
-                                     "/bin/sh", "-c", "umask 077 && exec \"$@\"", "sh",
-                                     "/usr/bin/env", "-i", "QT_QPA_PLATFORM=offscreen", "HOME=" + home,
-                                     "XDG_RUNTIME_DIR=" + home, "XDG_CACHE_HOME=" + home};
+    std::vector<std::string> argv = {"/usr/bin/setpriv",
+                                     "--reuid=" + std::to_string(user.uid),
+                                     "--regid=" + std::to_string(user.gid),
+                                     "--init-groups",
+                                     "/bin/sh",
+                                     "-c",
+                                     "umask 077 && exec \"$@\"",
+                                     "sh",
+                                     "/usr/bin/env",
+                                     "-i",
+                                     "QT_QPA_PLATFORM=offscreen",
+                                     "HOME=" + home,
+                                     "XDG_RUNTIME_DIR=" + home,
+                                     "XDG_CACHE_HOME=" + home};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
     argv.push_back(ZOROZOD_EDITOR_PROBE);
@@ -281,8 +304,12 @@ ProcessResult StartEditor(const User& user, const std::string& home, const std::
 }
 
 TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
-    const std::vector<StoredValue> full = {Int("X", 100), Int("Y", 250), Int("W", 700), Int("H", 450),
-                                           Int("Last Backup D", 11), Int("Last Backup M", 12),
+    const std::vector<StoredValue> full = {Int("X", 100),
+                                           Int("Y", 250),
+                                           Int("W", 700),
+                                           Int("H", 450),
+                                           Int("Last Backup D", 11),
+                                           Int("Last Backup M", 12),
                                            Int("Last Backup Y", 2026)};
     auto withLastDir = [&](const std::string& lastDir) {
         auto values = full;
@@ -298,8 +325,8 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
         std::string name;
         const User* user;
         std::function<void(const std::string& store)> prepare;
-        std::string shown;    // placement and title
-        bool storeKept;       // the store file is as it was before the editor ran
+        std::string shown;  // placement and title
+        bool storeKept;     // the store file is as it was before the editor ran
     };
     std::unique_ptr<HeldLock> held;
     const std::vector<Case> cases = {
@@ -319,12 +346,12 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
          defaults, true},
         {"a lock held for ever", &planner2,
          [&](const std::string& s) { held = std::make_unique<HeldLock>(planner1, s + ".lock"); }, defaults, true},
-        {"Last Dir naming /dev/zero", &planner2, [&](const std::string& s) { Prepare(s, planner1, withLastDir("/dev/zero")); },
-         stored, false},
-        {"Last Dir naming a FIFO", &planner2, [&](const std::string& s) { Prepare(s, planner1, withLastDir(lastDirFifo)); },
-         stored, false},
-        {"Last Dir naming a folder", &planner2, [&](const std::string& s) { Prepare(s, planner1, withLastDir("/tmp")); },
-         stored, false},
+        {"Last Dir naming /dev/zero", &planner2,
+         [&](const std::string& s) { Prepare(s, planner1, withLastDir("/dev/zero")); }, stored, false},
+        {"Last Dir naming a FIFO", &planner2,
+         [&](const std::string& s) { Prepare(s, planner1, withLastDir(lastDirFifo)); }, stored, false},
+        {"Last Dir naming a folder", &planner2,
+         [&](const std::string& s) { Prepare(s, planner1, withLastDir("/tmp")); }, stored, false},
         {"a placement off every screen and larger than them", &planner2,
          [&](const std::string& s) {
              Prepare(s, planner1, {Int("X", INT32_MIN), Int("Y", INT32_MIN), Int("W", INT32_MAX), Int("H", INT32_MAX)});
@@ -368,7 +395,8 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
             EXPECT_EQ(Mode(store), "660 zzplanners");
             const auto values = ParseSettingsText(ReadFile(store));
             ASSERT_TRUE(values.has_value());
-            EXPECT_TRUE(std::any_of(values->begin(), values->end(), [](const StoredValue& v) { return v.name == "W"; }));
+            EXPECT_TRUE(
+                std::any_of(values->begin(), values->end(), [](const StoredValue& v) { return v.name == "W"; }));
         }
     }
 }

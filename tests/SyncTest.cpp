@@ -32,7 +32,9 @@ struct Record {
 
     std::string text() const {
         std::string line(141, ' ');
-        auto put = [&line](std::size_t position, const std::string& value) { line.replace(position - 1, value.size(), value); };
+        auto put = [&line](std::size_t position, const std::string& value) {
+            line.replace(position - 1, value.size(), value);
+        };
         put(1, three);
         line[4] = reserve;
         line[6] = crew;
@@ -77,8 +79,13 @@ TEST(Sync, AddsUpdatesDeletesAndLogsInTheirOrder) {
         Record{.three = "SCK", .crew = 'C', .description = "Sick Leave", .code = "SK"}.text(),
         Record{.three = "RSV", .reserve = 'R', .code = "RV"}.text(),
         Record{.three = "SIM", .duty = 'D', .description = "Simulator", .code = "SM"}.text(),
-        Record{.three = "ANX", .credit = "     ", .description = "Leave Outside Window", .code = "AL", .on = "00:00",
-               .off = "     "}.text(),
+        Record{.three = "ANX",
+               .credit = "     ",
+               .description = "Leave Outside Window",
+               .code = "AL",
+               .on = "00:00",
+               .off = "     "}
+            .text(),
     });
     SyncLog log;
     AbsenceTable result = table;
@@ -86,9 +93,10 @@ TEST(Sync, AddsUpdatesDeletesAndLogsInTheirOrder) {
     log.addClosingNotes();
     const std::vector<std::string> lines = log.lines();
     std::vector<std::string> expected = ClosingNotes();
-    expected.insert(expected.end(), {kProcessing, "Deleted Code O1", "Deleted Code O2", "Added Code SM",
-                                     "Synchronized Code SK", "Synchronized Code AL",
-                                     "Reserve Code.   Ignoring Line " + Record{.three = "RSV", .reserve = 'R', .code = "RV"}.text()});
+    expected.insert(expected.end(),
+                    {kProcessing, "Deleted Code O1", "Deleted Code O2", "Added Code SM", "Synchronized Code SK",
+                     "Synchronized Code AL",
+                     "Reserve Code.   Ignoring Line " + Record{.three = "RSV", .reserve = 'R', .code = "RV"}.text()});
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[5], std::string(90, '-'));
@@ -96,20 +104,21 @@ TEST(Sync, AddsUpdatesDeletesAndLogsInTheirOrder) {
     ASSERT_EQ(result.absenceCount(), 3);
     // the matched rows: columns 0, 3 to 6, 8 to 10 from the report; 1, 2, 7, 11 and 12 as they were
     EXPECT_EQ(result.row(1), (AbsenceCells{"ANX", "Pilot", "AL", "Leave Outside Window", "12:00", "12:01", "00:00",
-                                         "00:00", "N", "N", "N", "Y", ""}));
+                                           "00:00", "N", "N", "N", "Y", ""}));
     EXPECT_EQ(result.row(2), (AbsenceCells{"SCK", "Cabin", "SK", "Sick Leave", "08:00", "17:00", "07:30", "00:00", "N",
-                                         "N", "Y", "Y", ""}));
+                                           "N", "Y", "Y", ""}));
     // the added row
-    EXPECT_EQ(result.row(3), (AbsenceCells{"SIM", "Pilot", "SM", "Simulator", "08:00", "17:00", "07:30", "00:00", "Y", "Y",
-                                         "Y", "Y", ""}));
+    EXPECT_EQ(result.row(3), (AbsenceCells{"SIM", "Pilot", "SM", "Simulator", "08:00", "17:00", "07:30", "00:00", "Y",
+                                           "Y", "Y", "Y", ""}));
 }
 
 TEST(Sync, TheSameCodeTwiceInTheReportAddsThenSynchronizes) {
-    const std::string report = Report({Record{.three = "AAA", .code = "XY"}.text(),
-                                       Record{.three = "BBB", .credit = "01:00", .code = "XY"}.text()});
+    const std::string report = Report(
+        {Record{.three = "AAA", .code = "XY"}.text(), Record{.three = "BBB", .credit = "01:00", .code = "XY"}.text()});
     const SyncRun run = Sync(report, Table({Pilot("KEP", "KP")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
-    EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code KP", "Added Code XY", "Synchronized Code XY"}));
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{kProcessing, "Deleted Code KP", "Added Code XY", "Synchronized Code XY"}));
     ASSERT_EQ(run.table.absenceCount(), 1);
     EXPECT_EQ(run.table.cell(1, kThreeCharCode), "BBB");  // the second line's values win
     EXPECT_EQ(run.table.cell(1, kCredit), "01:00");
@@ -118,7 +127,8 @@ TEST(Sync, TheSameCodeTwiceInTheReportAddsThenSynchronizes) {
 }
 
 TEST(Sync, OnlyTheUpperOfTwoEqualRowsIsUpdatedAndNeitherRemoved) {
-    const SyncRun run = Sync(Report({Record{.three = "NEW", .code = "AL"}.text()}), Table({Pilot("ONE", "AL"), Pilot("TWO", "AL")}));
+    const SyncRun run =
+        Sync(Report({Record{.three = "NEW", .code = "AL"}.text()}), Table({Pilot("ONE", "AL"), Pilot("TWO", "AL")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     ASSERT_EQ(run.table.absenceCount(), 2);
     EXPECT_EQ(run.table.cell(1, kThreeCharCode), "NEW");
@@ -127,7 +137,7 @@ TEST(Sync, OnlyTheUpperOfTwoEqualRowsIsUpdatedAndNeitherRemoved) {
 
 TEST(Sync, ACrewMarkThatIsNeitherLetterAddsACabinRowThatIsThenDeleted) {
     const SyncRun run = Sync(Report({Record{.crew = 'X', .code = "XX"}.text(), Record{.code = "AL"}.text()}),
-                         Table({Pilot("ANL", "AL"), Cabin("OXX", "XX")}));
+                             Table({Pilot("ANL", "AL"), Cabin("OXX", "XX")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code XX", "Synchronized Code XX",
                                                  "Synchronized Code AL"}));
@@ -141,10 +151,12 @@ TEST(Sync, ACrewMarkThatIsNeitherLetterAddsACabinRowThatIsThenDeleted) {
 TEST(Sync, LinesThatAreNotLoadedStillKeepTheirRows) {
     const std::string reserve = Record{.reserve = 'R', .code = "RS"}.text();
     const std::string noCode = Record{.reserve = 'R', .crew = 'C', .code = "  "}.text();
-    const SyncRun run = Sync(Report({reserve, noCode}), Table({Pilot("RES", "RS"), Cabin("NOC", "  "), Cabin("GON", "GN")}));
+    const SyncRun run =
+        Sync(Report({reserve, noCode}), Table({Pilot("RES", "RS"), Cabin("NOC", "  "), Cabin("GON", "GN")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
-    EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code GN", "Reserve Code.   Ignoring Line " + reserve,
-                                                 "No 2 Char Code. Ignoring Line " + noCode}));
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{kProcessing, "Deleted Code GN", "Reserve Code.   Ignoring Line " + reserve,
+                                        "No 2 Char Code. Ignoring Line " + noCode}));
     EXPECT_EQ(run.table.absenceCount(), 2);
 }
 
@@ -198,23 +210,27 @@ TEST_P(SyncCells, TheCellsFollowTheirRules) {
     EXPECT_EQ(run.table.cell(row, GetParam().column), GetParam().cell) << GetParam().record.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, SyncCells, testing::Values(
-    CellCase{{.on = "00:00"}, kOnTime, "12:00"}, CellCase{{.on = "     "}, kOnTime, "12:00"},
-    CellCase{{.off = "00:00"}, kOffTime, "12:01"}, CellCase{{.off = "     "}, kOffTime, "12:01"},
-    CellCase{{.on = " 8:30"}, kOnTime, "08:30"}, CellCase{{.off = "2 :05"}, kOffTime, "20:05"},
-    CellCase{{.on = "  :30"}, kOnTime, "00:30"}, CellCase{{.on = "-1:00"}, kOnTime, "12:00"},
-    CellCase{{.credit = "     "}, kCredit, "00:00"}, CellCase{{.credit = "00:00"}, kCredit, "00:00"},
-    CellCase{{.credit = " 7:30"}, kCredit, "07:30"}, CellCase{{.credit = "  -1 "}, kCredit, "00-1 "},
-    CellCase{{.duty = 'D'}, kDuty, "Y"}, CellCase{{.duty = 'D'}, kCarsDuty, "Y"}, CellCase{{.duty = 'd'}, kDuty, "N"},
-    CellCase{{.description = "Day Outside"}, kInsideWindow, "N"}, CellCase{{.description = "OutWin"}, kInsideWindow, "N"},
-    CellCase{{.description = "day outside"}, kInsideWindow, "Y"}, CellCase{{.description = "OUTWIN"}, kInsideWindow, "Y"},
-    CellCase{{.description = "  Leave \t  "}, kDescription, "  Leave"},
-    CellCase{{.three = "A b"}, kThreeCharCode, "A b"},
-    CellCase{{.code = "12"}, kDisplayInZoroZod, "N"}, CellCase{{.code = "1A"}, kDisplayInZoroZod, "Y"},
-    CellCase{{.code = "A1"}, kDisplayInZoroZod, "Y"}, CellCase{{.code = "AB"}, kDisplayInZoroZod, "Y"},
-    CellCase{{.crew = 'C', .code = "AL"}, kCrewType, "Cabin"},
-    // a line of 81 characters has a code of one character, which is not "no code"
-    CellCase{{.code = "X", .length = 81}, kTwoCharCode, "X"}, CellCase{{.code = "X", .length = 81}, kOnTime, "12:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SyncCells,
+    testing::Values(CellCase{{.on = "00:00"}, kOnTime, "12:00"}, CellCase{{.on = "     "}, kOnTime, "12:00"},
+                    CellCase{{.off = "00:00"}, kOffTime, "12:01"}, CellCase{{.off = "     "}, kOffTime, "12:01"},
+                    CellCase{{.on = " 8:30"}, kOnTime, "08:30"}, CellCase{{.off = "2 :05"}, kOffTime, "20:05"},
+                    CellCase{{.on = "  :30"}, kOnTime, "00:30"}, CellCase{{.on = "-1:00"}, kOnTime, "12:00"},
+                    CellCase{{.credit = "     "}, kCredit, "00:00"}, CellCase{{.credit = "00:00"}, kCredit, "00:00"},
+                    CellCase{{.credit = " 7:30"}, kCredit, "07:30"}, CellCase{{.credit = "  -1 "}, kCredit, "00-1 "},
+                    CellCase{{.duty = 'D'}, kDuty, "Y"}, CellCase{{.duty = 'D'}, kCarsDuty, "Y"},
+                    CellCase{{.duty = 'd'}, kDuty, "N"}, CellCase{{.description = "Day Outside"}, kInsideWindow, "N"},
+                    CellCase{{.description = "OutWin"}, kInsideWindow, "N"},
+                    CellCase{{.description = "day outside"}, kInsideWindow, "Y"},
+                    CellCase{{.description = "OUTWIN"}, kInsideWindow, "Y"},
+                    CellCase{{.description = "  Leave \t  "}, kDescription, "  Leave"},
+                    CellCase{{.three = "A b"}, kThreeCharCode, "A b"}, CellCase{{.code = "12"}, kDisplayInZoroZod, "N"},
+                    CellCase{{.code = "1A"}, kDisplayInZoroZod, "Y"}, CellCase{{.code = "A1"}, kDisplayInZoroZod, "Y"},
+                    CellCase{{.code = "AB"}, kDisplayInZoroZod, "Y"},
+                    CellCase{{.crew = 'C', .code = "AL"}, kCrewType, "Cabin"},
+                    // a line of 81 characters has a code of one character, which is not "no code"
+                    CellCase{{.code = "X", .length = 81}, kTwoCharCode, "X"},
+                    CellCase{{.code = "X", .length = 81}, kOnTime, "12:00"}));
 
 struct ErrorCase {
     std::string name;
@@ -234,22 +250,28 @@ TEST_P(SyncErrors, BreakOffAndLeaveTheTableAsItWas) {
 
 const std::string kGood = Record{.code = "NW"}.text();
 
-INSTANTIATE_TEST_SUITE_P(Reports, SyncErrors, testing::Values(
-    ErrorCase{"Empty", "", {}},
-    ErrorCase{"NoHeadingEnd", "#HEADINGBEGIN#\r\nheading\r\n\r\n", {kProcessing}},
-    ErrorCase{"MarkerIsNoHeadingEnd", "#HEADINGBEGIN#\r\n", {kProcessing}},
-    ErrorCase{"HeadingEndIsLast", "#HEADINGBEGIN#\r\n\r\n#\r\n", {kProcessing}},
-    ErrorCase{"EmptyLineInRecords", Report({kGood, "", kGood}), {kProcessing, "Added Code NW"}},
-    ErrorCase{"ShortBeforeReserveMark", Report({"ABCD"}), {kProcessing}},
-    ErrorCase{"ShortBeforeCrewMark", Report({"ABC  "}), {kProcessing}},
-    // a line that short has no 2-char code either: it is loaded for the empty code
-    ErrorCase{"LoadedButShorterThan43", Report({kGood, Record{.length = 42}.text()}),
-              {kProcessing, "Added Code NW", "Added Code "}},
-    ErrorCase{"ShorterThanTheCredit", Report({Record{.crew = 'C', .length = 27}.text()}), {kProcessing, "Added Code "}},
-    ErrorCase{"OneDigitOnTime", Report({Record{.on = "5", .length = 131}.text()}), {kProcessing, "Synchronized Code AL"}},
-    ErrorCase{"NewCodeOfOneDigit", Report({Record{.code = "5", .length = 81}.text()}), {kProcessing, "Added Code 5"}},
-    ErrorCase{"LaterLineBreaksOff", Report({Record{.code = "AL"}.text(), Record{.length = 60}.text()}),
-              {kProcessing, "Added Code ", "Synchronized Code AL"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Reports, SyncErrors,
+    testing::Values(
+        ErrorCase{"Empty", "", {}}, ErrorCase{"NoHeadingEnd", "#HEADINGBEGIN#\r\nheading\r\n\r\n", {kProcessing}},
+        ErrorCase{"MarkerIsNoHeadingEnd", "#HEADINGBEGIN#\r\n", {kProcessing}},
+        ErrorCase{"HeadingEndIsLast", "#HEADINGBEGIN#\r\n\r\n#\r\n", {kProcessing}},
+        ErrorCase{"EmptyLineInRecords", Report({kGood, "", kGood}), {kProcessing, "Added Code NW"}},
+        ErrorCase{"ShortBeforeReserveMark", Report({"ABCD"}), {kProcessing}},
+        ErrorCase{"ShortBeforeCrewMark", Report({"ABC  "}), {kProcessing}},
+        // a line that short has no 2-char code either: it is loaded for the empty code
+        ErrorCase{"LoadedButShorterThan43",
+                  Report({kGood, Record{.length = 42}.text()}),
+                  {kProcessing, "Added Code NW", "Added Code "}},
+        ErrorCase{
+            "ShorterThanTheCredit", Report({Record{.crew = 'C', .length = 27}.text()}), {kProcessing, "Added Code "}},
+        ErrorCase{
+            "OneDigitOnTime", Report({Record{.on = "5", .length = 131}.text()}), {kProcessing, "Synchronized Code AL"}},
+        ErrorCase{
+            "NewCodeOfOneDigit", Report({Record{.code = "5", .length = 81}.text()}), {kProcessing, "Added Code 5"}},
+        ErrorCase{"LaterLineBreaksOff",
+                  Report({Record{.code = "AL"}.text(), Record{.length = 60}.text()}),
+                  {kProcessing, "Added Code ", "Synchronized Code AL"}}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST(Sync, AShortLoadedLineLogsItsCodeBeforeBreakingOff) {
@@ -278,7 +300,8 @@ TEST(Sync, TheHeadingEndsAtAnyLineStartingWithAHash) {
 
 TEST(Sync, MissingCharactersOutsideTheMergeAreNoMatch) {
     // a reserve line of 6 characters has no crew mark; a row with no crew type has no first letter
-    const SyncRun run = Sync(Report({"ABC R ", Record{.code = "AL"}.text()}), Table({Pilot("EMP", ""), ValidRow("NOC", "AL", "")}));
+    const SyncRun run =
+        Sync(Report({"ABC R ", Record{.code = "AL"}.text()}), Table({Pilot("EMP", ""), ValidRow("NOC", "AL", "")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code ", "Deleted Code AL", "Added Code AL",
                                                  "Reserve Code.   Ignoring Line ABC R "}));
@@ -318,10 +341,15 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
         }
         std::vector<std::string> records;
         for (int i = std::uniform_int_distribution<int>(0, 10)(rng); i > 0; --i) {
-            Record r{.three = test::RandomCell(rng, 3), .reserve = pick({" ", "R"})[0], .crew = pick({"P", "C", "X"})[0],
-                     .credit = pick({"07:30", "     ", " 1:0"}), .duty = pick({"D", " "})[0],
-                     .description = test::RandomCell(rng, 21), .code = pick({"AL", "SK", "12", "  ", "7A"}),
-                     .on = pick({"08:00", "00:00", " 8:30", "     "}), .off = pick({"17:00", "     "}),
+            Record r{.three = test::RandomCell(rng, 3),
+                     .reserve = pick({" ", "R"})[0],
+                     .crew = pick({"P", "C", "X"})[0],
+                     .credit = pick({"07:30", "     ", " 1:0"}),
+                     .duty = pick({"D", " "})[0],
+                     .description = test::RandomCell(rng, 21),
+                     .code = pick({"AL", "SK", "12", "  ", "7A"}),
+                     .on = pick({"08:00", "00:00", " 8:30", "     "}),
+                     .off = pick({"17:00", "     "}),
                      .length = std::uniform_int_distribution<std::size_t>(40, 141)(rng)};
             for (char& c : r.three) c = c == '#' ? 'x' : c;
             r.three.resize(3, 'Z');

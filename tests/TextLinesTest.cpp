@@ -30,12 +30,15 @@ TEST_P(SplitLinesTest, CutsAtEveryKindOfBreak) {
 
 using namespace std::string_literals;
 
-INSTANTIATE_TEST_SUITE_P(Texts, SplitLinesTest, testing::Values(
-    SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\rb\nc\r\n", {"a", "b", "c"}},
-    SplitCase{"a\n", {"a"}}, SplitCase{"a\n\n", {"a", ""}}, SplitCase{"\r\n", {""}}, SplitCase{"\n\r", {"", ""}},
-    SplitCase{"a\r\r\nb", {"a", "", "b"}}, SplitCase{"a\n\r\nb\r", {"a", "", "b"}},
-    // a NUL ends the text, break or not
-    SplitCase{"a\nb\0c\nd"s, {"a", "b"}}, SplitCase{"\0abc"s, {}}, SplitCase{"a\r\0\nb"s, {"a"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, SplitLinesTest,
+                         testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}},
+                                         SplitCase{"a\rb\nc\r\n", {"a", "b", "c"}}, SplitCase{"a\n", {"a"}},
+                                         SplitCase{"a\n\n", {"a", ""}}, SplitCase{"\r\n", {""}},
+                                         SplitCase{"\n\r", {"", ""}}, SplitCase{"a\r\r\nb", {"a", "", "b"}},
+                                         SplitCase{"a\n\r\nb\r", {"a", "", "b"}},
+                                         // a NUL ends the text, break or not
+                                         SplitCase{"a\nb\0c\nd"s, {"a", "b"}}, SplitCase{"\0abc"s, {}},
+                                         SplitCase{"a\r\0\nb"s, {"a"}}));
 
 TEST(SplitLines, LongLinesAndManyBreaksAreKeptWhole) {
     const std::string longLine(1 << 20, 'x');

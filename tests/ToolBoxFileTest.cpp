@@ -63,7 +63,8 @@ std::vector<ReadCase> ReadCases() {
         {"LfOnly", JoinLines(FileLines("2", Cells(2)), "\n"), Outcome::Loaded, 2},
         {"CrOnlyNoFinalBreak", "CVToolBox\rv\rd\rN\r0\rEndOfFile", Outcome::Loaded, 0},
         {"SignatureCase", JoinLines({"cvtoolbox", "v001", "d", "NumItems", "0", "EndOfFile"}), Outcome::Refused, 0},
-        {"SignatureTrailingBlank", JoinLines({"CVToolBox ", "v001", "d", "NumItems", "0", "EndOfFile"}), Outcome::Refused, 0},
+        {"SignatureTrailingBlank", JoinLines({"CVToolBox ", "v001", "d", "NumItems", "0", "EndOfFile"}),
+         Outcome::Refused, 0},
         {"EndMarkerThenEmptyLine", JoinLines(FileLines("0", {})) + "\r\n", Outcome::Refused, 0},
         {"EndMarkerCase", JoinLines({"CVToolBox", "v001", "d", "NumItems", "0", "endoffile"}), Outcome::Refused, 0},
         {"JustTheSignature", "CVToolBox", Outcome::Refused, 0},
@@ -72,7 +73,8 @@ std::vector<ReadCase> ReadCases() {
         {"OnlyABreak", "\r\n", Outcome::Refused, 0},
         {"NulFirst", "\0CVToolBox\r\n"s, Outcome::Error, 0},
         {"NoLineFive", JoinLines(fourLines), Outcome::Error, 0},
-        {"FiveLinesEndMarkerIsCount", JoinLines({"CVToolBox", "v001", "d", "NumItems", "EndOfFile"}), Outcome::Loaded, 0},
+        {"FiveLinesEndMarkerIsCount", JoinLines({"CVToolBox", "v001", "d", "NumItems", "EndOfFile"}), Outcome::Loaded,
+         0},
         {"CountTwoTwentyCells", JoinLines(FileLines("2", std::vector<std::string>(20, "x"))), Outcome::Error, 0},
         {"CountZero", JoinLines(FileLines("0", {})), Outcome::Loaded, 0},
         {"CountNegative", JoinLines(FileLines("-5", Cells(1))), Outcome::Loaded, 0},
@@ -112,16 +114,15 @@ TEST(ToolBoxRead, FilesThatCannotBeReadTakeTheErrorPath) {
 
 TEST(ToolBoxRead, AnyBytesGiveAnOutcome) {
     std::mt19937 rng(3);
-    const std::vector<std::string> pieces = {"CVToolBox", "EndOfFile", "\r\n", "\r", "\n", "\0"s, "99999999999",
-                                             "-5", " +3x", "NumItems", "x", std::string(5000, 'y')};
+    const std::vector<std::string> pieces = {"CVToolBox", "EndOfFile", "\r\n",        "\r",
+                                             "\n",        "\0"s,       "99999999999", "-5",
+                                             " +3x",      "NumItems",  "x",           std::string(5000, 'y')};
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const int parts = std::uniform_int_distribution<int>(0, 30)(rng);
         for (int i = 0; i < parts; ++i) {
-            if (rng() % 3 == 0)
-                text += test::RandomCell(rng, 20) + static_cast<char>(rng() % 256);
-            else
-                text += pieces[rng() % pieces.size()];
+            if (rng() % 3 == 0) text += test::RandomCell(rng, 20) + static_cast<char>(rng() % 256);
+            else text += pieces[rng() % pieces.size()];
         }
         const ToolBoxReadResult result = ParseToolBoxText(text);
         if (result.outcome == Outcome::Loaded) {
@@ -132,8 +133,8 @@ TEST(ToolBoxRead, AnyBytesGiveAnOutcome) {
 }
 
 TEST(ToolBoxWrite, WritesTheHeaderTheCellsAndTheEndMarkerWithCrLf) {
-    const AbsenceTable table = Table({Row({"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30", "00:00",
-                                           "N", "N", "Y", "Y", ""})});
+    const AbsenceTable table = Table(
+        {Row({"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""})});
     EXPECT_EQ(FormatToolBoxFile(table, "09-12-2007 14:05:33"),
               "CVToolBox\r\nv001\r\n09-12-2007 14:05:33\r\nNumItems\r\n1\r\n"
               "ANL\r\nPilot\r\nAL\r\nAnnual Leave\r\n08:00\r\n17:00\r\n07:30\r\n00:00\r\nN\r\nN\r\nY\r\nY\r\n\r\n"

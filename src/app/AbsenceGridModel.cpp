@@ -11,9 +11,7 @@ AbsenceGridModel::AbsenceGridModel(Document& document, QObject* parent)
 
 AbsenceGridModel::~AbsenceGridModel() { document_.removeObserver(this); }
 
-int AbsenceGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.absenceCount();
-}
+int AbsenceGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.absenceCount(); }
 
 int AbsenceGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount - 1; }
 

@@ -21,7 +21,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-
 namespace zorozod {
 
 TCVToolBoxEdit* CVToolBoxEdit = nullptr;
@@ -126,7 +125,8 @@ void TCVToolBoxEdit::buildWindow() {
                      ThemeIcon("document-save-as", QStyle::SP_DriveFDIcon), &TCVToolBoxEdit::SaveAs1Click);
     Import1 = action(QStringLiteral("S&ync from Transaction Code Report..."), QStringLiteral("Import1"), QIcon(),
                      &TCVToolBoxEdit::Import1Click);
-    FilePrint = action(QStringLiteral("&Print..."), QStringLiteral("FilePrint"), QIcon(), &TCVToolBoxEdit::FilePrintClick);
+    FilePrint =
+        action(QStringLiteral("&Print..."), QStringLiteral("FilePrint"), QIcon(), &TCVToolBoxEdit::FilePrintClick);
     Exit1 = action(QStringLiteral("E&xit"), QStringLiteral("Exit1"), QIcon(), &TCVToolBoxEdit::Exit1Click);
     AddItem1 = action(QStringLiteral("Add Item"), QStringLiteral("AddItem1"), SignIcon(true, QColor(0, 128, 0)),
                       &TCVToolBoxEdit::AddItem1Click);
@@ -181,9 +181,10 @@ void TCVToolBoxEdit::buildWindow() {
     AbsGrid = new AbsenceGrid(this);
     AbsGrid->setObjectName(QStringLiteral("AbsGrid"));
     AbsGrid->setModel(model_.get());
-    connect(AbsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid()) document_.select(AbsenceGridModel::gridRow(current.row()));
-    });
+    connect(AbsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) document_.select(AbsenceGridModel::gridRow(current.row()));
+            });
     AbsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AbsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     AbsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -233,7 +234,6 @@ void TCVToolBoxEdit::buildWindow() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(kStatusBarHeight);
     setStatusBar(StatusBar1);
-
 }
 
 void TCVToolBoxEdit::titleChanged() { setWindowTitle(PathToText(document_.title())); }
@@ -287,10 +287,8 @@ bool TCVToolBoxEdit::FormClose() { return document_.close({x(), y(), width(), he
 void TCVToolBoxEdit::closeEvent(QCloseEvent* event) {
     bool closing = false;
     RunCommand(desktop_, [&] { closing = FormClose(); });
-    if (closing)
-        event->accept();
-    else
-        event->ignore();
+    if (closing) event->accept();
+    else event->ignore();
 }
 
 }  // namespace zorozod

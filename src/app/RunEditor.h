@@ -14,7 +14,6 @@ class TCVToolBoxEdit;
 // Runs the editor until its main window has closed and returns the program's
 // exit status. `shown`, when given, runs once the window is on screen, from
 // the message loop.
-int RunEditor(int argc, char** argv, SettingsStore& settings,
-              const std::function<void(TCVToolBoxEdit&)>& shown = {});
+int RunEditor(int argc, char** argv, SettingsStore& settings, const std::function<void(TCVToolBoxEdit&)>& shown = {});
 
 }  // namespace zorozod

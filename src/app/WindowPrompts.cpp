@@ -28,7 +28,9 @@ std::optional<std::string> Chosen(const std::optional<QString>& chosen) {
 
 }  // namespace
 
-void WindowPrompts::notify(std::string_view caption, std::string_view text) { desktop_.notify(Text(caption), Text(text)); }
+void WindowPrompts::notify(std::string_view caption, std::string_view text) {
+    desktop_.notify(Text(caption), Text(text));
+}
 
 bool WindowPrompts::askYesNo(std::string_view caption, std::string_view text) {
     return desktop_.askYesNo(Text(caption), Text(text));

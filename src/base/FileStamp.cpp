@@ -1,7 +1,7 @@
 #include "base/FileStamp.h"
 
-#include "base/TextLines.h"
 #include "base/Error.h"
+#include "base/TextLines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +26,8 @@ std::uint64_t Mix(std::uint64_t h) {
 
 std::uint64_t DigestOf(std::string_view bytes) {
     // Eight bytes a step, four lanes: the digest costs little beside reading the file.
-    std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL, 0x2545f4914f6cdd1dULL};
+    std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL,
+                              0x2545f4914f6cdd1dULL};
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left >= 32) {

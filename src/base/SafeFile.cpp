@@ -191,8 +191,8 @@ FileStamp ReplaceFileSafely(const std::string& path, std::string_view bytes, Wri
             return StampAfterWrite(target, bytes);
         }
     }
-    WindowsFile file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    WindowsFile file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) CannotCreate(path);
     OverwriteInPlace(file, path, bytes);
     return StampAfterWrite(target, bytes);
@@ -295,7 +295,8 @@ private:
 bool TakeIdentity(int fd, const std::string& target, const struct stat& old) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
     if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
     ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
     if (size < 0) return errno == ENOTSUP;

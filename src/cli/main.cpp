@@ -1,8 +1,8 @@
 // zorozod: the editor's core for batch work on toolbox files.
-#include "file/DateLine.h"
-#include "base/TextLines.h"
-#include "file/ToolBoxFile.h"
 #include "base/Error.h"
+#include "base/TextLines.h"
+#include "file/DateLine.h"
+#include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
@@ -126,7 +126,8 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     ApplySync(run.plan, table);
     ValidateAllRows(table);
     try {
-        WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern), WriteTargets::StreamsToo);
+        WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern),
+                         WriteTargets::StreamsToo);
     } catch (const ZoroZodError& e) {
         WriteLine(stderr, e.what());
         return kExitNotWritten;

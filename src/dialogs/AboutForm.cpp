@@ -11,8 +11,8 @@ namespace {
 
 QFont TitleFont(int points) {
     QFont font;
-    font.setFamilies({QStringLiteral("Franklin Gothic Medium"), QStringLiteral("URW Gothic"),
-                      QStringLiteral("Liberation Sans")});
+    font.setFamilies(
+        {QStringLiteral("Franklin Gothic Medium"), QStringLiteral("URW Gothic"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(points);
     return font;

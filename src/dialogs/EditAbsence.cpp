@@ -93,9 +93,19 @@ TEditAbsenceForm::TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& 
     layout->addLayout(buttons);
 
     setTabOrder(PilotRadioButton, ThreeCharEdit);
-    QWidget* order[] = {ThreeCharEdit, TwoCharEdit, DescriptionEdit, OnEdit, OffEdit, CreditEdit, HardEdit,
-                        IsDutyCheckBox, IsCarsDutyCheckBox, InsideWindowCheckBox, DisplayInToolBoxCheckBox,
-                        Button1, Button2};
+    QWidget* order[] = {ThreeCharEdit,
+                        TwoCharEdit,
+                        DescriptionEdit,
+                        OnEdit,
+                        OffEdit,
+                        CreditEdit,
+                        HardEdit,
+                        IsDutyCheckBox,
+                        IsCarsDutyCheckBox,
+                        InsideWindowCheckBox,
+                        DisplayInToolBoxCheckBox,
+                        Button1,
+                        Button2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     for (EditBox* time : {OnEdit, OffEdit, CreditEdit, HardEdit}) {
@@ -115,9 +125,12 @@ TEditAbsenceForm::TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& 
 void TEditAbsenceForm::FormCreate() {
     const AbsenceCells& row = cells_;
     (row[kCrewType] == kPilot ? PilotRadioButton : CabinRadioButton)->setChecked(true);
-    const std::pair<EditBox*, int> boxes[] = {{ThreeCharEdit, kThreeCharCode}, {TwoCharEdit, kTwoCharCode},
-                                              {DescriptionEdit, kDescription},  {OnEdit, kOnTime},
-                                              {OffEdit, kOffTime},              {CreditEdit, kCredit},
+    const std::pair<EditBox*, int> boxes[] = {{ThreeCharEdit, kThreeCharCode},
+                                              {TwoCharEdit, kTwoCharCode},
+                                              {DescriptionEdit, kDescription},
+                                              {OnEdit, kOnTime},
+                                              {OffEdit, kOffTime},
+                                              {CreditEdit, kCredit},
                                               {HardEdit, kHardTime}};
     for (const auto& [box, column] : boxes) box->setCellText(CellToText(row[static_cast<std::size_t>(column)]));
     // Every box takes the colour its rule gives, whether or not its text changed.

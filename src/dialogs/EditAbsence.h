@@ -3,9 +3,9 @@
 // or any other way out, gives back nothing.
 #pragma once
 
-#include "widgets/EditBox.h"
 #include "model/AbsenceTable.h"
 #include "model/TimeEntry.h"
+#include "widgets/EditBox.h"
 
 #include <QDialog>
 

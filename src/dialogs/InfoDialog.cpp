@@ -1,8 +1,8 @@
 #include "dialogs/InfoDialog.h"
 
 #include "platform/CellText.h"
-#include "widgets/Look.h"
 #include "sync/SyncFromReport.h"
+#include "widgets/Look.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -53,8 +53,6 @@ void TInfoForm::setLog(std::string_view text, std::string_view reportPath) {
     RichEdit1->setPlainText(shown);
 }
 
-void TInfoForm::CopyButtonClick() {
-    RichEdit1->copyAllToClipboard();
-}
+void TInfoForm::CopyButtonClick() { RichEdit1->copyAllToClipboard(); }
 
 }  // namespace zorozod

@@ -13,7 +13,6 @@ class QFrame;
 
 namespace zorozod {
 
-
 class TInfoForm : public OkOnlyDialog {
     Q_OBJECT
 public:

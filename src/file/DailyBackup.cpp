@@ -46,8 +46,7 @@ std::string BackupFileName(const SaveTime& time, std::string_view shortDatePatte
 void SaveWithDailyBackup(const std::string& fileName, const AbsenceTable& table, const SaveTime& time,
                          const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings,
                          std::optional<FileStamp>& written) {
-    const std::string content =
-        FormatToolBoxFile(table, FormatDateLine(time, patterns.shortDate, patterns.longTime));
+    const std::string content = FormatToolBoxFile(table, FormatDateLine(time, patterns.shortDate, patterns.longTime));
     written = ReplaceFileSafely(fileName, content);
 
     const BackupDate today{time.day, time.month, time.year};

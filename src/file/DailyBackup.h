@@ -1,8 +1,8 @@
 // Save with the once-a-day backup copy beside the saved file.
 #pragma once
 
-#include "file/DateLine.h"
 #include "base/FileStamp.h"
+#include "file/DateLine.h"
 #include "model/AbsenceTable.h"
 #include "settings/SettingsStore.h"
 

@@ -7,9 +7,9 @@ namespace zorozod {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
 
@@ -45,10 +45,8 @@ std::vector<Piece> Render(const SaveTime& t, std::string_view pattern) {
     }
     std::vector<Piece> pieces;
     auto literal = [&pieces](std::string_view text) {
-        if (!pieces.empty() && !pieces.back().field)
-            pieces.back().text += text;
-        else
-            pieces.push_back({false, std::string(text)});
+        if (!pieces.empty() && !pieces.back().field) pieces.back().text += text;
+        else pieces.push_back({false, std::string(text)});
     };
     std::size_t i = 0;
     while (i < pattern.size()) {
@@ -83,7 +81,8 @@ std::vector<Piece> Render(const SaveTime& t, std::string_view pattern) {
         switch (c) {
             case 'd':
                 if (n >= 4) text = kDayNames[static_cast<std::size_t>(DayOfWeek(t.year, t.month, t.day))];
-                else if (n == 3) text = kDayNames[static_cast<std::size_t>(DayOfWeek(t.year, t.month, t.day))].substr(0, 3);
+                else if (n == 3)
+                    text = kDayNames[static_cast<std::size_t>(DayOfWeek(t.year, t.month, t.day))].substr(0, 3);
                 else text = Number(t.day, n);
                 break;
             case 'M':
@@ -117,10 +116,8 @@ std::vector<Piece> Render(const SaveTime& t, std::string_view pattern) {
                 text.assign(pattern.substr(i, run));
                 break;
         }
-        if (field)
-            pieces.push_back({true, std::move(text)});
-        else
-            literal(text);
+        if (field) pieces.push_back({true, std::move(text)});
+        else literal(text);
         i += run;
     }
     return pieces;
@@ -150,8 +147,7 @@ std::string FormatLongTime(const SaveTime& time, std::string_view longTimePatter
     return out;
 }
 
-std::string FormatDateLine(const SaveTime& time, std::string_view shortDatePattern,
-                           std::string_view longTimePattern) {
+std::string FormatDateLine(const SaveTime& time, std::string_view shortDatePattern, std::string_view longTimePattern) {
     std::string line = FormatShortDate(time, shortDatePattern);
     if (time.hour != 0 || time.minute != 0 || time.second != 0) line += " " + FormatLongTime(time, longTimePattern);
     return line;

@@ -31,7 +31,6 @@ std::string FormatLongTime(const SaveTime& time, std::string_view longTimePatter
 
 // The date line of a toolbox file: the short date, then one blank and the long
 // time unless the time of day is exactly 00:00:00.
-std::string FormatDateLine(const SaveTime& time, std::string_view shortDatePattern,
-                           std::string_view longTimePattern);
+std::string FormatDateLine(const SaveTime& time, std::string_view shortDatePattern, std::string_view longTimePattern);
 
 }  // namespace zorozod

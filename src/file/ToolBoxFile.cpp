@@ -1,8 +1,8 @@
 #include "file/ToolBoxFile.h"
 
+#include "base/Error.h"
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
-#include "base/Error.h"
 #include "model/TextNumber.h"
 
 #include <cstdint>

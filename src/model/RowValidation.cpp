@@ -14,9 +14,7 @@ namespace {
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-std::int64_t Saturate32(std::int64_t v) {
-    return v < kMin32 ? kMin32 : (v > kMax32 ? kMax32 : v);
-}
+std::int64_t Saturate32(std::int64_t v) { return v < kMin32 ? kMin32 : (v > kMax32 ? kMax32 : v); }
 
 bool IsIndicator(const std::string& s) { return s == "Y" || s == "N"; }
 bool IsCrewType(const std::string& s) { return s == kPilot || s == kCabin; }
@@ -45,9 +43,9 @@ public:
         for (std::size_t r = 1; r <= n; ++r) hash_[r] = HashPair(code(r), crew(r));
         for (std::size_t r = 1; r <= n; ++r) {
             if (r + kAhead <= n) index_.prefetch(hash_[r + kAhead]);
-            const std::uint32_t first = index_.findOrInsert(hash_[r], static_cast<std::uint32_t>(r), [&](std::uint32_t f) {
-                return code(f) == code(r) && crew(f) == crew(r);
-            });
+            const std::uint32_t first =
+                index_.findOrInsert(hash_[r], static_cast<std::uint32_t>(r),
+                                    [&](std::uint32_t f) { return code(f) == code(r) && crew(f) == crew(r); });
             firstRow_[r] = first;
             ++count_[first];
         }

@@ -16,8 +16,8 @@ bool TimeKeyAccepted(TimeBoxKind kind, std::string_view text, char key) {
     if (key == ':' && p == 0) return true;
     if (!IsDigit(key) && key != ':') return false;
     if (p > 0) {
-        if (len == p) return key <= '5';      // the first minute character
-        return len <= p + 1;                  // at most two after the colon
+        if (len == p) return key <= '5';  // the first minute character
+        return len <= p + 1;              // at most two after the colon
     }
     if (kind == TimeBoxKind::CreditHard) return true;
     if (len >= 2) return false;

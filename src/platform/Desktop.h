@@ -20,11 +20,11 @@ namespace zorozod {
 inline const QString kApplicationTitle = QStringLiteral("Corvane ZoroZod Editor");
 
 struct FileDialogSetup {
-    QString title;           // empty: the platform's own
-    QStringList filters;     // "Name (*.ext)" entries, the first one selected
-    QString defaultSuffix;   // added to a name typed without one
-    QString initialPath;     // a file or a folder; empty: the dialog's own default
-    bool mustExist = true;   // open dialogs: only an existing file can be chosen
+    QString title;          // empty: the platform's own
+    QStringList filters;    // "Name (*.ext)" entries, the first one selected
+    QString defaultSuffix;  // added to a name typed without one
+    QString initialPath;    // a file or a folder; empty: the dialog's own default
+    bool mustExist = true;  // open dialogs: only an existing file can be chosen
 };
 
 class Desktop {

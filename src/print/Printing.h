@@ -3,9 +3,9 @@
 // outer size, frame included, is 870 x 500.
 #pragma once
 
+#include "platform/Desktop.h"
 #include "widgets/OkOnlyDialog.h"
 #include "widgets/TextView.h"
-#include "platform/Desktop.h"
 
 #include <QMargins>
 

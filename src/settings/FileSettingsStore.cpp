@@ -1,8 +1,8 @@
 #include "settings/FileSettingsStore.h"
 
+#include "base/Error.h"
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
-#include "base/Error.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "settings/RegistrySettingsStore.h"
 
-#include "base/WindowsText.h"
 #include "base/Error.h"
+#include "base/WindowsText.h"
 
 #include <windows.h>
 
@@ -32,7 +32,8 @@ std::int32_t RegistrySettingsStore::readInteger(std::string_view name) {
     if (!key_ || ::RegQueryValueExW(Key(key_), Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
                                     &size) != ERROR_SUCCESS) {
         // a value of another, larger type does not fit: it is still a wrong type
-        if (key_ && ::RegQueryValueExW(Key(key_), Wide(name).c_str(), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS)
+        if (key_ &&
+            ::RegQueryValueExW(Key(key_), Wide(name).c_str(), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS)
             throw ZoroZodError(InvalidDataType(name));
         throw ZoroZodError(FailedToGetData(name));
     }
@@ -50,8 +51,8 @@ std::string RegistrySettingsStore::readText(std::string_view name) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) throw ZoroZodError(InvalidDataType(name));
     std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (::RegQueryValueExW(Key(key_), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
-        ERROR_SUCCESS)
+    if (::RegQueryValueExW(Key(key_), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                           &bytes) != ERROR_SUCCESS)
         throw ZoroZodError(FailedToGetData(name));
     value.resize(bytes / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0') value.pop_back();

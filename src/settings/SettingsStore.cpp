@@ -43,7 +43,8 @@ ScreenRect FitOnScreens(ScreenRect stored, ScreenRect screens) {
     };
     if (!overlaps(fit.left, fit.width, screens.left, screens.width) ||
         !overlaps(fit.top, fit.height, screens.top, screens.height)) {
-        const auto inside = [](std::int64_t start, std::int64_t length, std::int64_t areaStart, std::int64_t areaLength) {
+        const auto inside = [](std::int64_t start, std::int64_t length, std::int64_t areaStart,
+                               std::int64_t areaLength) {
             return static_cast<std::int32_t>(
                 std::clamp(start, areaStart, areaStart + areaLength - std::max<std::int64_t>(length, 0)));
         };

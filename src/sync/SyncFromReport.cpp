@@ -93,9 +93,10 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
     const auto existing = static_cast<std::uint32_t>(table.absenceCount());
     std::vector<std::pair<std::string_view, std::string_view>> addedKeys;
     auto keyOf = [&](std::uint32_t row) {
-        return row <= existing ? std::pair<std::string_view, std::string_view>(table.cell(static_cast<int>(row), kTwoCharCode),
-                                                                              table.cell(static_cast<int>(row), kCrewType))
-                               : addedKeys[row - existing - 1];
+        return row <= existing
+                   ? std::pair<std::string_view, std::string_view>(table.cell(static_cast<int>(row), kTwoCharCode),
+                                                                   table.cell(static_cast<int>(row), kCrewType))
+                   : addedKeys[row - existing - 1];
     };
     FlatIndex firstRow;
     firstRow.reset(existing + lines.size() - at);
@@ -128,8 +129,8 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
         const bool pilot = *crewMark == 'P';
         const std::pair<std::string_view, std::string_view> key(code, pilot ? kPilot : kCabin);
         const auto next = existing + static_cast<std::uint32_t>(addedKeys.size()) + 1;
-        const std::uint32_t row =
-            firstRow.findOrInsert(HashPair(key.first, key.second), next, [&](std::uint32_t f) { return keyOf(f) == key; });
+        const std::uint32_t row = firstRow.findOrInsert(HashPair(key.first, key.second), next,
+                                                        [&](std::uint32_t f) { return keyOf(f) == key; });
         const bool adds = row == next;
         if (adds) {
             addedKeys.push_back(key);
@@ -191,8 +192,10 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     bool anyKept = false;
     for (int r = 1; r <= n; ++r) {
         const std::string& crew = table.cell(r, kCrewType);
-        const std::pair<std::string_view, std::string_view> key(table.cell(r, kTwoCharCode), std::string_view(crew).substr(0, 1));
-        if (!crew.empty() && carried.find(HashPair(key.first, key.second), [&](std::uint32_t j) { return carriedKey(j) == key; })) {
+        const std::pair<std::string_view, std::string_view> key(table.cell(r, kTwoCharCode),
+                                                                std::string_view(crew).substr(0, 1));
+        if (!crew.empty() &&
+            carried.find(HashPair(key.first, key.second), [&](std::uint32_t j) { return carriedKey(j) == key; })) {
             anyKept = true;
             continue;
         }
@@ -217,8 +220,8 @@ ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table, F
     plan = PlanSync(SplitLines(report_), reportPath, table);
 }
 
-SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath,
-                           AbsenceTable& table, SyncLog& log) {
+SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath, AbsenceTable& table,
+                           SyncLog& log) {
     SyncPlan plan = PlanSync(lines, reportPath, table);
     if (plan.outcome == SyncOutcome::Done) ApplySync(plan, table);
     log = std::move(plan.log);

@@ -100,7 +100,7 @@ public:
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome
 // and leaves the log (without the closing notes) in `log`.
-SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath,
-                           AbsenceTable& table, SyncLog& log);
+SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath, AbsenceTable& table,
+                           SyncLog& log);
 
 }  // namespace zorozod

@@ -1,7 +1,7 @@
 // A one-line edit box for a cell's text. What the user types or pastes is
 // taken as a cell can hold it: line breaks are dropped (a toolbox file could
-// not store them), so are characters its single-byte code page lacks, letters become capitals where asked, and a length limit
-// holds for input only, so a longer text put in by the program stays whole.
+// not store them), so are characters its single-byte code page lacks, letters become capitals where asked, and a length
+// limit holds for input only, so a longer text put in by the program stays whole.
 #pragma once
 
 #include <QLineEdit>

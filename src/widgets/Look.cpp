@@ -18,7 +18,9 @@ namespace {
 // in a menu bar.
 class CaptionMenuKeys : public QObject {
 public:
-    CaptionMenuKeys(QToolBar* bar, QMenu* menu) : QObject(menu), bar_(bar), menu_(menu) { menu->installEventFilter(this); }
+    CaptionMenuKeys(QToolBar* bar, QMenu* menu) : QObject(menu), bar_(bar), menu_(menu) {
+        menu->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -29,7 +31,8 @@ protected:
         for (QAction* action : bar_->actions())
             if (auto* button = qobject_cast<QToolButton*>(bar_->widgetForAction(action)); button && button->menu())
                 captions.push_back(button);
-        const auto at = std::find_if(captions.begin(), captions.end(), [&](QToolButton* b) { return b->menu() == menu_; });
+        const auto at =
+            std::find_if(captions.begin(), captions.end(), [&](QToolButton* b) { return b->menu() == menu_; });
         if (at == captions.end() || captions.size() < 2) return false;
         const auto n = static_cast<std::ptrdiff_t>(captions.size());
         const std::ptrdiff_t next = ((at - captions.begin()) + (key == Qt::Key_Right ? 1 : n - 1)) % n;

@@ -80,13 +80,15 @@ TEST_F(Commands, OpenOfAFileThatIsNotAToolboxOrCannotBeReadChangesNothing) {
     d.addItem();
     d.press(3);
     const AbsenceTable before = d.table();
-    for (const auto& [name, message] : std::vector<std::pair<std::string, std::string_view>>{
-             {"refused.box", kNotAToolBoxMessage}, {"short.box", kErrorOpeningFileMessage},
-             {"missing.box", kErrorOpeningFileMessage}}) {
+    for (const auto& [name, message] :
+         std::vector<std::pair<std::string, std::string_view>>{{"refused.box", kNotAToolBoxMessage},
+                                                               {"short.box", kErrorOpeningFileMessage},
+                                                               {"missing.box", kErrorOpeningFileMessage}}) {
         prompts.yesNo.push_back(false);
         prompts.files.push_back(dir.file(name));
         run(&Document::open);
-        EXPECT_EQ(prompts.take(), (std::vector<std::string>{kSaveBeforeOpen, "open: ", "notify: " + std::string(message)}));
+        EXPECT_EQ(prompts.take(),
+                  (std::vector<std::string>{kSaveBeforeOpen, "open: ", "notify: " + std::string(message)}));
         EXPECT_EQ(d.table(), before) << name;
         EXPECT_EQ(d.CurrentFileName(), five) << name;
         EXPECT_EQ(d.title(), "ZoroZod Editor - " + five) << name;

@@ -27,7 +27,9 @@ protected:
     std::string backupOf(const std::string& folder, const std::string& date) {
         return dir.file(folder + "/ZoroZod Editor Backup/Backup of ZoroZod File on " + date + ".box");
     }
-    static std::string LineOf(const std::string& text, std::size_t n) { return std::string(SplitLines(text).at(n - 1)); }
+    static std::string LineOf(const std::string& text, std::size_t n) {
+        return std::string(SplitLines(text).at(n - 1));
+    }
     void at(int day, int hour) { prompts.clock = {2007, 12, day, hour, 0, 0}; }
 };
 
@@ -41,7 +43,8 @@ TEST_F(Save, WritesTheFileAndTheDaysBackupWithOneSaveTime) {
     EXPECT_EQ(LineOf(saved, 3), "09-12-2007 10:00:00");
     EXPECT_EQ(ReadFile(backupOf("crew", "09-12-2007")), saved);  // byte for byte
     EXPECT_FALSE(d.FileChanged());
-    EXPECT_EQ(std::make_tuple(d.LastBackupDay(), d.LastBackupMonth(), d.LastBackupYear()), std::make_tuple(9, 12, 2007));
+    EXPECT_EQ(std::make_tuple(d.LastBackupDay(), d.LastBackupMonth(), d.LastBackupYear()),
+              std::make_tuple(9, 12, 2007));
     EXPECT_EQ(storedInt("Last Backup D"), 9);
     EXPECT_EQ(storedInt("Last Backup M"), 12);
     EXPECT_EQ(storedInt("Last Backup Y"), 2007);
@@ -97,7 +100,8 @@ TEST_F(Save, AFileThatCannotBeCreatedWritesNothing) {
     for (const std::string& bad : {dir.file("crew/Pilots.box/x.box"), dir.file("vanished/x.box")}) {
         prompts.files.push_back(bad);
         run(&Document::saveAs);  // the name is taken, the file cannot be made
-        EXPECT_EQ(prompts.take(), (std::vector<std::string>{"save", kErrorsWarning, "error: Cannot create file " + bad}));
+        EXPECT_EQ(prompts.take(),
+                  (std::vector<std::string>{"save", kErrorsWarning, "error: Cannot create file " + bad}));
         run(&Document::save);
         EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Cannot create file " + bad}));
         EXPECT_TRUE(d.FileChanged());
@@ -136,7 +140,8 @@ TEST_F(Save, AStoreThatRefusesTheBackupDateLeavesNoBackup) {
     d.addItem();
     breakStore();
     run(&Document::save);
-    EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
+    EXPECT_EQ(prompts.take(),
+              (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
     EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
     EXPECT_FALSE(fs::exists(dir.path() / "crew/ZoroZod Editor Backup"));
     EXPECT_EQ(d.LastBackupYear(), 0);  // so the next save tries again
@@ -149,8 +154,8 @@ TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
     d.addItem();
     at(9, 10);
     run(&Document::save);
-    EXPECT_EQ(prompts.take(),
-              (std::vector<std::string>{kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{
+                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
     EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
     EXPECT_EQ(storedInt("Last Backup D"), 9);
     EXPECT_EQ(d.LastBackupDay(), 9);  // no further backup that day

@@ -89,8 +89,9 @@ TEST_F(SyncCommand, AReportThatBreaksOffLeavesTheDocumentAsItWas) {
         prompts.files.push_back(path);
         run(&Document::sync);
         EXPECT_EQ(prompts.take(), (std::vector<std::string>{"open: Sync from Transaction Report", kError, "log"}));
-        const std::string logSoFar =
-            path == dir.file("broken.LIS") ? "Processing Transaction Codes from " + path + "\nSynchronized Code SK\n" : "";
+        const std::string logSoFar = path == dir.file("broken.LIS")
+                                         ? "Processing Transaction Codes from " + path + "\nSynchronized Code SK\n"
+                                         : "";
         EXPECT_EQ(prompts.logs.back(), logSoFar);
         EXPECT_EQ(d.table(), before);
         EXPECT_FALSE(d.FileChanged());

@@ -41,55 +41,43 @@ class TimeKeys : public EditAbsence, public testing::WithParamInterface<KeyCase>
 TEST_P(TimeKeys, TheBoxTakesOnlyWellFormedKeys) {
     const KeyCase& c = GetParam();
     AbsenceCells row = Row({"ANL", "Pilot", "AL", "Leave"});
-    const std::map<std::string, int> columns = {{"OnEdit", kOnTime}, {"OffEdit", kOffTime},
-                                                {"CreditEdit", kCredit}, {"HardEdit", kHardTime}};
+    const std::map<std::string, int> columns = {
+        {"OnEdit", kOnTime}, {"OffEdit", kOffTime}, {"CreditEdit", kCredit}, {"HardEdit", kHardTime}};
     row[static_cast<std::size_t>(columns.at(c.box))] = c.start;
     edit(test::Table({row}));
     EditBox* b = box(c.box);
     b->setFocus();
     b->setCursorPosition(static_cast<int>(b->text().size()));
     for (const char k : c.keys) {
-        if (k == '\b')
-            QTest::keyClick(b, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(b, QString(QChar(k)));
+        if (k == '\b') QTest::keyClick(b, Qt::Key_Backspace);
+        else QTest::keyClicks(b, QString(QChar(k)));
     }
     EXPECT_EQ(b->text().toStdString(), c.text) << c.box << " \"" << c.start << "\" + \"" << c.keys << "\"";
     EXPECT_EQ(Yellow(b), c.yellow) << c.box << " \"" << c.start << "\" + \"" << c.keys << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeKeys, testing::Values(
-    // hours of an on or off time: 00 to 23, the colon added after two digits
-    KeyCase{"OnEdit", "", "8", "", true},
-    KeyCase{"OnEdit", "", "08", "08:", true},
-    KeyCase{"OnEdit", "", "0830", "08:30", false},
-    KeyCase{"OffEdit", "", "3", "", true},
-    KeyCase{"OffEdit", "", "2", "2", true},
-    KeyCase{"OnEdit", "2", "4", "2", true},
-    KeyCase{"OnEdit", "2", "3", "23:", true},
-    KeyCase{"OffEdit", "1", "9", "19:", true},
-    KeyCase{"OnEdit", "", ":30", ":30", false},
-    KeyCase{"OnEdit", "2:", "0", "2:0", true},
-    // credit and hard times take any hours
-    KeyCase{"CreditEdit", "", "12", "12:", true},
-    KeyCase{"CreditEdit", "", "12\b", "12", true},
-    KeyCase{"CreditEdit", "", "12\b3", "123", true},
-    KeyCase{"HardEdit", "", "9", "9", true},
-    KeyCase{"OnEdit", "", "12\b3", "12", true},
-    // minutes: the first 0 to 5, at most two, a second colon only as the second
-    KeyCase{"OnEdit", "12:", "6", "12:", true},
-    KeyCase{"OnEdit", "12:", ":", "12:", true},
-    KeyCase{"OnEdit", "12:", "5", "12:5", true},
-    KeyCase{"OnEdit", "12:", "5:", "12:5:", false},
-    KeyCase{"CreditEdit", "12:", "597", "12:59", false},
-    KeyCase{"HardEdit", "1:00", "0", "1:00", false},
-    // nothing else: letters, spaces, signs, Enter
-    KeyCase{"OnEdit", "", "a -+.", "", true},
-    KeyCase{"CreditEdit", "1", "x\r", "1", true},
-    KeyCase{"HardEdit", "10:0", "Z", "10:0", true},
-    // Backspace removes the added colon; no colon comes back after it
-    KeyCase{"OffEdit", "", "17\b", "17", true},
-    KeyCase{"OffEdit", "", "17\b\b", "1", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeKeys,
+    testing::Values(
+        // hours of an on or off time: 00 to 23, the colon added after two digits
+        KeyCase{"OnEdit", "", "8", "", true}, KeyCase{"OnEdit", "", "08", "08:", true},
+        KeyCase{"OnEdit", "", "0830", "08:30", false}, KeyCase{"OffEdit", "", "3", "", true},
+        KeyCase{"OffEdit", "", "2", "2", true}, KeyCase{"OnEdit", "2", "4", "2", true},
+        KeyCase{"OnEdit", "2", "3", "23:", true}, KeyCase{"OffEdit", "1", "9", "19:", true},
+        KeyCase{"OnEdit", "", ":30", ":30", false}, KeyCase{"OnEdit", "2:", "0", "2:0", true},
+        // credit and hard times take any hours
+        KeyCase{"CreditEdit", "", "12", "12:", true}, KeyCase{"CreditEdit", "", "12\b", "12", true},
+        KeyCase{"CreditEdit", "", "12\b3", "123", true}, KeyCase{"HardEdit", "", "9", "9", true},
+        KeyCase{"OnEdit", "", "12\b3", "12", true},
+        // minutes: the first 0 to 5, at most two, a second colon only as the second
+        KeyCase{"OnEdit", "12:", "6", "12:", true}, KeyCase{"OnEdit", "12:", ":", "12:", true},
+        KeyCase{"OnEdit", "12:", "5", "12:5", true}, KeyCase{"OnEdit", "12:", "5:", "12:5:", false},
+        KeyCase{"CreditEdit", "12:", "597", "12:59", false}, KeyCase{"HardEdit", "1:00", "0", "1:00", false},
+        // nothing else: letters, spaces, signs, Enter
+        KeyCase{"OnEdit", "", "a -+.", "", true}, KeyCase{"CreditEdit", "1", "x\r", "1", true},
+        KeyCase{"HardEdit", "10:0", "Z", "10:0", true},
+        // Backspace removes the added colon; no colon comes back after it
+        KeyCase{"OffEdit", "", "17\b", "17", true}, KeyCase{"OffEdit", "", "17\b\b", "1", true}));
 
 TEST_F(EditAbsence, TheTimeBoxesShareOneLastKey) {
     editBlank();
@@ -111,11 +99,13 @@ TEST_F(EditAbsence, EnterAndEscPressNeitherButton) {
     QTest::keyClick(box("OnEdit"), Qt::Key_Enter);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), 0);
-    EXPECT_FALSE(d.Button1->isDefault() || d.Button1->autoDefault() || d.Button2->isDefault() || d.Button2->autoDefault());
+    EXPECT_FALSE(d.Button1->isDefault() || d.Button1->autoDefault() || d.Button2->isDefault() ||
+                 d.Button2->autoDefault());
 }
 
 TEST_F(EditAbsence, OpeningFillsTheBoxesAndColoursThem) {
-    TEditAbsenceForm& d = edit(test::Table({Row({"AB", "Cabin", "AL", "", "08", "17:00", "7:3", "", "Y", "N", "Y", "N"})}));
+    TEditAbsenceForm& d =
+        edit(test::Table({Row({"AB", "Cabin", "AL", "", "08", "17:00", "7:3", "", "Y", "N", "Y", "N"})}));
     EXPECT_TRUE(d.CabinRadioButton->isChecked());
     EXPECT_EQ(box("ThreeCharEdit")->text(), "AB");
     EXPECT_EQ(box("OnEdit")->text(), "08:");  // two characters gain their colon on opening
@@ -166,8 +156,8 @@ TEST_F(EditAbsence, OkGivesColumnsZeroToElevenBackValid) {
     d.Button1->click();
     EXPECT_FALSE(d.isVisible());
     ASSERT_TRUE(d.editedCells().has_value());
-    EXPECT_EQ(*d.editedCells(), (AbsenceCells{"TRNG", "Cabin", "AL", "Type Rating", "08:", "17:00", "", "0:00", "N", "N",
-                                              "N", "Y", "errors stay as they were "}));
+    EXPECT_EQ(*d.editedCells(), (AbsenceCells{"TRNG", "Cabin", "AL", "Type Rating", "08:", "17:00", "", "0:00", "N",
+                                              "N", "N", "Y", "errors stay as they were "}));
 }
 
 TEST_F(EditAbsence, CancelAndAnyOtherWayOutGiveNothingBack) {

@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
         }
         QObject::connect(qApp, &QApplication::lastWindowClosed, &window, [&window] {
             std::printf("closed %d %d %d|%s\n", window.selectedRow(), window.document().LastClickedRow(),
-                        window.document().FileChanged() ? 1 : 0,
-                        window.windowTitle().toUtf8().constData());
+                        window.document().FileChanged() ? 1 : 0, window.windowTitle().toUtf8().constData());
             std::fflush(stdout);
         });
     });

@@ -21,7 +21,9 @@ protected:
             w.document().setRow(r, row);
         }
     }
-    bool editedAfterValidation(TCVToolBoxEdit& w) { return w.document().FileChanged() && w.absences().cell(1, kErrors).empty(); }
+    bool editedAfterValidation(TCVToolBoxEdit& w) {
+        return w.document().FileChanged() && w.absences().cell(1, kErrors).empty();
+    }
     // The Edit Absence dialog that the next press opens: which row it edits, then Cancel.
     void cancelNextEdit() {
         auto row = std::make_shared<int>(0);
@@ -137,7 +139,8 @@ TEST_F(Grid, DraggingAFixedCellMovesTheRow) {
     desktop.take();
     desktop.yesNoCancel.push_back(Desktop::Answer::Cancel);
     EXPECT_FALSE(w.close());
-    EXPECT_EQ(desktop.take(), std::vector<std::string>{"yesnocancel: Do you want to Save the Changes made to this File."});
+    EXPECT_EQ(desktop.take(),
+              std::vector<std::string>{"yesnocancel: Do you want to Save the Changes made to this File."});
 }
 
 TEST_F(Grid, TheKeyboardMovesThroughTheRowsFromTheStartAndAfterEveryCommand) {

@@ -9,9 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

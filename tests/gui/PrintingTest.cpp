@@ -5,9 +5,6 @@
 #include "print/ReportLines.h"
 
 #include <QClipboard>
-#include <cstdio>
-#include <set>
-#include <sstream>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -15,6 +12,9 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdio>
+#include <set>
+#include <sstream>
 
 namespace zorozod::test {
 namespace {
@@ -34,7 +34,9 @@ protected:
 class PrintToPdf : public MainWindowTest {
 protected:
     TCVToolBoxEdit& open(const AbsenceTable& rows) { return openWith("Pilots.box", rows); }
-    static std::string Text(const std::string& pdf) { return RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}).out; }
+    static std::string Text(const std::string& pdf) {
+        return RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}).out;
+    }
     // One field of pdfinfo's answer, e.g. "Title" or "Pages".
     static std::string Info(const std::string& pdf, const std::string& field) {
         const std::string info = RunProgram({"/usr/bin/pdfinfo", pdf}).out;
@@ -181,7 +183,9 @@ TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
     EXPECT_EQ(codes, 150);
     // an A4 page holds 72 lines of 10 point: 150 lines fill three pages
     EXPECT_EQ(words.back().page, 3);
-    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& word) { return word.page == 1 && word.text == "X"; }), 72);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                            [](const PdfWord& word) { return word.page == 1 && word.text == "X"; }),
+              72);
 }
 
 TEST_F(PrintToPdf, AnUntitledDocumentPrintsAsUntitledAndACancelPrintsNothing) {
@@ -196,7 +200,8 @@ TEST_F(PrintToPdf, AnUntitledDocumentPrintsAsUntitledAndACancelPrintsNothing) {
     // a print job that fails is reported, and the window stays
     desktop.pdfFile = dir.file("no/such/folder/x.pdf");
     form.Print1->trigger();
-    EXPECT_EQ(desktop.take(), (std::vector<std::string>{"printer", "printer", "error: The report could not be printed"}));
+    EXPECT_EQ(desktop.take(),
+              (std::vector<std::string>{"printer", "printer", "error: The report could not be printed"}));
 }
 
 TEST_F(Printing, PrintAndAboutOpenFromTheMainWindowAndChangeNothing) {

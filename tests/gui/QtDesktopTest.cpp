@@ -53,9 +53,10 @@ TEST(QtDesktopQuestions, AYesNoQuestionCannotBeDismissedByEscOrClose) {
 
 TEST(QtDesktopQuestions, AYesNoCancelQuestionTakesEscAndCloseForCancel) {
     QtDesktop desktop;
-    const std::vector<std::pair<Gesture, Desktop::Answer>> cases = {
-        {Gesture::Escape, Desktop::Answer::Cancel}, {Gesture::Close, Desktop::Answer::Cancel},
-        {Gesture::Yes, Desktop::Answer::Yes}, {Gesture::No, Desktop::Answer::No}};
+    const std::vector<std::pair<Gesture, Desktop::Answer>> cases = {{Gesture::Escape, Desktop::Answer::Cancel},
+                                                                    {Gesture::Close, Desktop::Answer::Cancel},
+                                                                    {Gesture::Yes, Desktop::Answer::Yes},
+                                                                    {Gesture::No, Desktop::Answer::No}};
     for (const auto& [gesture, answer] : cases) {
         QTimer::singleShot(0, [gesture = gesture] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) Do(box, gesture);
@@ -116,7 +117,8 @@ QStringList Listed(QFileDialog* dialog) {
         QTest::qWait(10);
         names.clear();
         const QModelIndex root = view->rootIndex();
-        for (int r = 0; r < view->model()->rowCount(root); ++r) names << view->model()->index(r, 0, root).data().toString();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            names << view->model()->index(r, 0, root).data().toString();
         still = !names.isEmpty() && names == before ? still + 1 : 0;  // read once it stays the same a while
         before = names;
     }

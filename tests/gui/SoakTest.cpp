@@ -65,7 +65,10 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         const int rows = w.absences().absenceCount();
         switch (below(10)) {
-            case 0: case 1: case 2: case 3: {  // edit a row through the dialog
+            case 0:
+            case 1:
+            case 2:
+            case 3: {  // edit a row through the dialog
                 if (rows == 0) break;
                 const int r = 1 + below(rows);
                 const QModelIndex cell = w.gridModel().index(r - 1, below(12));
@@ -78,8 +81,10 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
                 ++edits;
                 break;
             }
-            case 4: case 5: w.AddItem1->trigger(); break;
-            case 6: case 7:
+            case 4:
+            case 5: w.AddItem1->trigger(); break;
+            case 6:
+            case 7:
                 w.selectRow(1 + below(std::max(rows, 1)));
                 w.DeleteItem1->trigger();
                 break;

@@ -42,7 +42,9 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeyAndShowsOneEmptyRow) {
     EXPECT_EQ(w.selectedRow(), 1);
     EXPECT_EQ(w.document().LastClickedRow(), 1);
     EXPECT_FALSE(w.document().FileChanged());
-    EXPECT_EQ(std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(
+        std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()),
+        std::make_tuple(0, 0, 0));
     EXPECT_TRUE(desktop.take().empty());
 }
 
@@ -91,7 +93,9 @@ TEST_F(MainWindowTest, AFullStoreReopensTheLastFileWithoutValidating) {
     storeSettings(Join(Join(Placement(), Backup()), {Text("Last Dir", path)}));
     TCVToolBoxEdit& w = start();
     EXPECT_EQ(Placement(w), QRect(100, 250, 700, 450));
-    EXPECT_EQ(std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()), std::make_tuple(8, 12, 2007));
+    EXPECT_EQ(
+        std::make_tuple(w.document().LastBackupDay(), w.document().LastBackupMonth(), w.document().LastBackupYear()),
+        std::make_tuple(8, 12, 2007));
     EXPECT_EQ(w.document().CurrentFileName(), path);
     EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + path);
     EXPECT_EQ(w.absences().cell(1, kErrors), "stored text ");
@@ -122,11 +126,15 @@ TEST_P(PartialStoreTest, GroupsNotReadWholeTakeDefaultsAndNothingIsReopened) {
     EXPECT_TRUE(desktop.take().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PartialStoreTest, testing::Values(
-    PartialStore{"OnlyXAndY", Join({Int("X", 100), Int("Y", 250)}, Backup()), {30, 30, 600, 400}, false},
-    PartialStore{"PlacementWithoutBackup", Placement(), {100, 250, 700, 450}, false},
-    PartialStore{"XStoredAsText", Join({Text("X", "100"), Int("Y", 250), Int("W", 700), Int("H", 450)}, Backup()),
-                 {30, 30, 600, 400}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PartialStoreTest,
+    testing::Values(
+        PartialStore{"OnlyXAndY", Join({Int("X", 100), Int("Y", 250)}, Backup()), {30, 30, 600, 400}, false},
+        PartialStore{"PlacementWithoutBackup", Placement(), {100, 250, 700, 450}, false},
+        PartialStore{"XStoredAsText",
+                     Join({Text("X", "100"), Int("Y", 250), Int("W", 700), Int("H", 450)}, Backup()),
+                     {30, 30, 600, 400},
+                     false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, ALastFileThatCannotBeReadOpensUntitled) {
@@ -171,9 +179,10 @@ TEST_F(MainWindowTest, TheGridModelKeepsTheRulesOfItsKind) {
     TCVToolBoxEdit& w = start();
     static std::vector<std::string> warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type != QtDebugMsg && type != QtInfoMsg) warnings.push_back(m.toStdString());
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type != QtDebugMsg && type != QtInfoMsg) warnings.push_back(m.toStdString());
+        });
     QAbstractItemModelTester tester(&w.gridModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
     desktop.files.push_back(Q(path));
     w.Open1->trigger();
@@ -195,8 +204,8 @@ namespace zorozod::test {
 namespace {
 
 TEST(Editor, WithoutADisplayItSaysSoInOneLine) {
-    const auto result = RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                                    ZOROZOD_EDITOR_EXE});
+    const auto result = RunProgram(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("zorozod-editor: cannot open a display (", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;

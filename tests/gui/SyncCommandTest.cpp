@@ -62,8 +62,9 @@ TEST_F(SyncCommand, TheSyncInfoWindowNamesTheReportAsTheFileSystemDoes) {
     TInfoForm info(nullptr);
     const std::string path = "/crew/Zo\xc3\xab/report.LIS";  // "Zoë" as the file system holds the name
     info.setLog("Processing Transaction Codes from " + path + "\nSynchronized Code S\xe9\n", path);
-    EXPECT_EQ(info.RichEdit1->toPlainText(), QString::fromUtf8("Processing Transaction Codes from /crew/Zo\u00eb/report.LIS\n"
-                                                                "Synchronized Code S\u00e9"));
+    EXPECT_EQ(info.RichEdit1->toPlainText(),
+              QString::fromUtf8("Processing Transaction Codes from /crew/Zo\u00eb/report.LIS\n"
+                                "Synchronized Code S\u00e9"));
 }
 
 TEST_F(SyncCommand, TheSyncInfoWindowShowsAndCopiesTheLog) {
@@ -85,8 +86,8 @@ TEST_F(SyncCommand, TheSyncInfoWindowShowsAndCopiesTheLog) {
     const QString shown = info.RichEdit1->toPlainText();
     for (int copies = 0; copies < 2; ++copies) {
         info.CopyButton->click();
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("first\r\n") + QString::fromLatin1(longLine) +
-                                                             QStringLiteral("\r\nlast \u00e9\r\n"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  QStringLiteral("first\r\n") + QString::fromLatin1(longLine) + QStringLiteral("\r\nlast \u00e9\r\n"));
         EXPECT_EQ(info.RichEdit1->toPlainText(), shown);
         EXPECT_TRUE(info.RichEdit1->isReadOnly());
         EXPECT_FALSE(info.RichEdit1->textCursor().hasSelection());
