@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config dpkg-dev file adduser acl
+  g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build ccache pkg-config dpkg-dev file adduser acl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev fonts-liberation2 poppler-utils
   xvfb openbox xdotool x11-utils
