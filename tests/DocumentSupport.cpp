@@ -6,21 +6,6 @@
 
 namespace zorozod::test {
 
-namespace {
-
-template <class T>
-T Next(std::deque<T>& answers, const std::string& asked, T fallback) {
-    if (answers.empty()) {
-        ADD_FAILURE() << "no scripted answer for " << asked;
-        return fallback;
-    }
-    T answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
-}
-
-}  // namespace
-
 AbsenceTable FiveAbsences() {
     AbsenceTable table;
     for (int i = 1; i <= 5; ++i) {
@@ -82,25 +67,25 @@ void ScriptedPrompts::notify(std::string_view caption, std::string_view text) {
 
 bool ScriptedPrompts::askYesNo(std::string_view caption, std::string_view text) {
     record(caption, "yesno: " + std::string(text));
-    return Next(yesNo, shown.back(), false);
+    return NextAnswer(yesNo, shown.back(), false);
 }
 
 Prompts::Answer ScriptedPrompts::askYesNoCancel(std::string_view caption, std::string_view text) {
     record(caption, "yesnocancel: " + std::string(text));
-    return Next(yesNoCancel, shown.back(), Answer::Cancel);
+    return NextAnswer(yesNoCancel, shown.back(), Answer::Cancel);
 }
 
 std::optional<std::string> ScriptedPrompts::chooseFileToOpen(const FileChoice& dialog) {
     shown.push_back("open: " + dialog.title);
     dialogs.push_back(dialog);
-    std::string file = Next(files, shown.back(), kCancel);
+    std::string file = NextAnswer(files, shown.back(), kCancel);
     return file.empty() ? std::nullopt : std::optional<std::string>(std::move(file));
 }
 
 std::optional<std::string> ScriptedPrompts::chooseFileToSave(const FileChoice& dialog) {
     shown.push_back("save");
     dialogs.push_back(dialog);
-    std::string file = Next(files, shown.back(), kCancel);
+    std::string file = NextAnswer(files, shown.back(), kCancel);
     return file.empty() ? std::nullopt : std::optional<std::string>(std::move(file));
 }
 

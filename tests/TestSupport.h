@@ -3,6 +3,9 @@
 
 #include "model/AbsenceTable.h"
 
+#include <gtest/gtest.h>
+
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -46,6 +49,19 @@ AbsenceCells ValidRow(const std::string& three, const std::string& two, const st
 
 // Random cell text of 0..maxLength bytes, never CR, LF or NUL.
 std::string RandomCell(std::mt19937& rng, std::size_t maxLength);
+
+// The next of a script's answers to what was `asked`; a failure of the test,
+// and `fallback`, when the script has none left.
+template <class T>
+T NextAnswer(std::deque<T>& answers, const std::string& asked, T fallback) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "no scripted answer for " << asked;
+        return fallback;
+    }
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
 
 // The message of the ZoroZodError that `action` throws, or "no failure".
 std::string FailureMessage(const std::function<void()>& action);
