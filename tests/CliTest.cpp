@@ -21,6 +21,12 @@ const std::string kExe = ZOROZOD_EXE;
 const std::string kSample = std::string(ZOROZOD_EXAMPLES) + "/sample.box";
 const std::string kFixtures = std::string(ZOROZOD_FIXTURES) + "/cli/";
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 TEST(Cli, CheckPrintsEachFaultyRowOfTheSample) {
     const auto result = RunProgram({kExe, "check", kSample});
     EXPECT_EQ(result.exitCode, 1);
@@ -60,9 +66,20 @@ TEST(Cli, FilesThatAreNotToolboxesOrCannotBeReadExitWithTwo) {
     test::WriteFile(dir.file("empty.box"), "");
     const std::string refused = std::string(kNotAToolBoxMessage) + "\n";
     const std::string error = std::string(kErrorOpeningFileMessage) + "\n";
+    auto damaged = [&](const std::string& name) {
+        return error + "zorozod: '" + dir.file(name) +
+               "' is damaged: it is empty, or it ends before its last absence\n";
+    };
+    // the system's own message, then the file and what is wrong with it
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {dir.file("refused.box"), refused}, {dir.file("huge.box"), error}, {dir.file("empty.box"), error},
-        {dir.file("missing.box"), error},   {dir.path().string(), error},
+        {dir.file("refused.box"), refused + "zorozod: '" + dir.file("refused.box") +
+                                      "' is not a toolbox file: its first line is not CVToolBox or its last line "
+                                      "is not EndOfFile\n"},
+        {dir.file("huge.box"), damaged("huge.box")},
+        {dir.file("empty.box"), damaged("empty.box")},
+        {dir.file("missing.box"),
+         error + "zorozod: cannot open '" + dir.file("missing.box") + "': No such file or directory\n"},
+        {dir.path().string(), error + "zorozod: cannot open '" + dir.path().string() + "': Is a directory\n"},
     };
     for (const std::string command : {"check", "report"}) {
         for (const auto& [path, message] : cases) {
@@ -74,18 +91,60 @@ TEST(Cli, FilesThatAreNotToolboxesOrCannotBeReadExitWithTwo) {
     }
 }
 
-TEST(Cli, UsageOnRequestAndOnAWrongCall) {
+TEST(Cli, HelpAndVersionAnswerOnStandardOutput) {
     const auto help = RunProgram({kExe, "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: zorozod"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("Usage: zorozod", 0), 0u);
     EXPECT_EQ(help.err, "");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {kExe}, {kExe, "frobnicate"}, {kExe, "check"}, {kExe, "check", "a", "b"}, {kExe, "--help", "x"}}) {
+    for (const std::string status : {"0", "1", "2", "3", "4", "64", "74"})
+        EXPECT_NE(help.out.find("\n  " + status + " "), std::string::npos) << "exit status " << status;
+    for (const auto& args : std::vector<std::vector<std::string>>{{kExe, "-h"}, {kExe, "check", "x.box", "-h"}}) {
         const auto result = RunProgram(args);
-        EXPECT_EQ(result.exitCode, 64) << args.size();
-        EXPECT_EQ(result.err, help.out);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, help.out);
+    }
+    const auto version = RunProgram({kExe, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zorozod 2007.05.01\n");
+}
+
+TEST(Cli, AWrongCallSaysWhatIsWrongThenTheUsage) {
+    const std::string usage = RunProgram({kExe, "--help"}).out;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"check"}, "check needs at least one FILE"},
+        {{"report", "a.box", "b.box"}, "report takes one FILE"},
+        {{"sync", "a.box"}, "sync takes a FILE and a REPORT"},
+        {{"check", "a.box", "-o", "x.box"}, "-o is an option of sync only"},
+        {{"-x", "check", "a.box"}, "unknown option '-x'"},
+        {{"sync", "a.box", "r.LIS", "-o"}, "-o needs a file"},
+        {{"sync", "a.box", "r.LIS", "-o", "x", "-o", "y"}, "-o is given twice"},
+    };
+    for (const auto& [words, message] : cases) {
+        std::vector<std::string> args = {kExe};
+        args.insert(args.end(), words.begin(), words.end());
+        const auto result = RunProgram(args);
+        EXPECT_EQ(result.exitCode, 64) << message;
+        EXPECT_EQ(result.err, "zorozod: " + message + "\n" + usage);
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(Cli, CheckTakesSeveralFilesAndGoesOnPastOneItCannotRead) {
+    test::TempDir dir;
+    const std::string faults = Replaced(test::ReadFile(kFixtures + "sample.check.out"), "examples/sample.box", kSample);
+    const auto valid = RunProgram({kExe, "check", kSample, kSample});
+    EXPECT_EQ(valid.exitCode, 1);
+    EXPECT_EQ(valid.out, faults + faults);
+    const auto missing = RunProgram({kExe, "check", dir.file("missing.box"), kSample});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.out, faults);
+    // after --, a name that begins with a dash is a file
+    test::WriteFile(dir.file("-dash.box"), test::ReadFile(kSample));
+    const auto dash = RunProgram({kExe, "check", "--", "-dash.box"}, -1, 0, dir.path().string());
+    EXPECT_EQ(dash.exitCode, 1) << dash.err;
+    EXPECT_EQ(dash.out, Replaced(faults, kSample, "-dash.box"));
 }
 
 TEST(Cli, TheSampleIsInTheWritersOwnForm) {
@@ -101,11 +160,6 @@ TEST(Cli, TheSampleIsInTheWritersOwnForm) {
 
 namespace zorozod {
 namespace {
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
-    return text;
-}
 
 class CliSync : public testing::Test {
 protected:
@@ -137,7 +191,8 @@ TEST_F(CliSync, AReportThatIsNotValidOrBreaksOffWritesNothing) {
     test::WriteFile(dir.file("not.LIS"), "#HEADINGBEGIN# \r\n#\r\n");
     const auto notValid = RunProgram({kExe, "sync", table, dir.file("not.LIS")});
     EXPECT_EQ(notValid.exitCode, 3);
-    EXPECT_EQ(notValid.err, "File Not Valid. Transaction Reports must begin with #HEADINGBEGIN#\n");
+    EXPECT_EQ(notValid.err, "File Not Valid. Transaction Reports must begin with #HEADINGBEGIN#\nzorozod: '" +
+                                dir.file("not.LIS") + "' is not a transaction code report\n");
     EXPECT_EQ(notValid.out, "");
 
     std::string broken = test::ReadFile(fixture + "report.LIS");
@@ -145,27 +200,59 @@ TEST_F(CliSync, AReportThatIsNotValidOrBreaksOffWritesNothing) {
     test::WriteFile(dir.file("broken.LIS"), broken);
     const auto error = RunProgram({kExe, "sync", table, dir.file("broken.LIS"), "-o", dir.file("out.box")});
     EXPECT_EQ(error.exitCode, 4);
-    EXPECT_EQ(error.err, "Error in LIS File.\n");
+    EXPECT_EQ(error.err,
+              "Error in LIS File.\nzorozod: '" + dir.file("broken.LIS") + "' breaks off before its last record line\n");
     EXPECT_EQ(error.out, "Processing Transaction Codes from " + dir.file("broken.LIS") + "\nSynchronized Code SK\n");
 
     const auto missing = RunProgram({kExe, "sync", table, dir.file("missing.LIS")});
     EXPECT_EQ(missing.exitCode, 4);
-    EXPECT_EQ(missing.err, "Error in LIS File.\n");
+    EXPECT_EQ(missing.err, "Error in LIS File.\nzorozod: cannot open '" + dir.file("missing.LIS") +
+                               "': No such file or directory\n");
     EXPECT_EQ(missing.out, "");
 
     test::WriteFile(dir.file("refused.box"), "not a toolbox\r\n");
     const auto refused = RunProgram({kExe, "sync", dir.file("refused.box"), fixture + "report.LIS"});
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.err, std::string(kNotAToolBoxMessage) + "\n");
+    EXPECT_EQ(
+        refused.err.rfind(
+            std::string(kNotAToolBoxMessage) + "\nzorozod: '" + dir.file("refused.box") + "' is not a toolbox file", 0),
+        0u);
 
     const auto unwritable = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", dir.file("gone/out.box")});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.err, "Cannot create file " + dir.file("gone/out.box") + "\n");
+    EXPECT_EQ(unwritable.err, "Cannot create file " + dir.file("gone/out.box") + "\nzorozod: cannot write '" +
+                                  dir.file("gone/out.box") + "': No such file or directory\n");
 
     EXPECT_EQ(test::ReadFile(table), test::ReadFile(fixture + "table.box"));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"broken.LIS", "not.LIS", "refused.box", "table.box"}));
-    EXPECT_EQ(RunProgram({kExe, "sync", table}).exitCode, 64);
-    EXPECT_EQ(RunProgram({kExe, "sync", table, "r", "-x", "o"}).exitCode, 64);
+}
+
+TEST_F(CliSync, OptionsStandBeforeOrAfterTheFiles) {
+    for (const auto& order :
+         std::vector<std::vector<std::string>>{{"sync", table, fixture + "report.LIS", "-o", dir.file("a.box")},
+                                               {"-o", dir.file("b.box"), "sync", table, fixture + "report.LIS"},
+                                               {"sync", "-o", dir.file("c.box"), table, fixture + "report.LIS"}}) {
+        std::vector<std::string> args = {kExe};
+        args.insert(args.end(), order.begin(), order.end());
+        const auto result = RunProgram(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    const std::string a = RunProgram({kExe, "report", dir.file("a.box")}).out;
+    EXPECT_EQ(a, test::ReadFile(fixture + "expected.report"));
+    EXPECT_EQ(RunProgram({kExe, "report", dir.file("b.box")}).out, a);
+    EXPECT_EQ(RunProgram({kExe, "report", dir.file("c.box")}).out, a);
+}
+
+TEST_F(CliSync, DashWritesTheResultToStandardOutputAndTheLogToStandardError) {
+    const auto result =
+        RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", "-"}, -1, 0, dir.path().string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const ToolBoxReadResult read = ParseToolBoxText(result.out);
+    ASSERT_EQ(read.outcome, ToolBoxReadOutcome::Loaded);
+    EXPECT_EQ(read.table.absenceCount(), 3);
+    EXPECT_EQ(result.err, Replaced(test::ReadFile(fixture + "expected.log"), "@REPORT@", fixture + "report.LIS"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"table.box"});  // no file named "-"
+    EXPECT_EQ(test::ReadFile(table), test::ReadFile(fixture + "table.box"));
 }
 
 }  // namespace
@@ -185,7 +272,7 @@ TEST(CliFaults, AWriteThatFailsPartWayKeepsTheOldFile) {
     const std::string before = test::ReadFile(table);
     const auto result = RunProgram({kExe, "sync", table, fixture + "report.LIS"}, 200);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Stream write error\n");
+    EXPECT_EQ(result.err, "Stream write error\nzorozod: cannot write '" + table + "': File too large\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test::ReadFile(table), before);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"table.box"});  // no temporary file left
@@ -201,7 +288,7 @@ TEST(CliFaults, ADeviceOrAFifoIsWrittenAsAStreamAndNeverReplaced) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     const auto full = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", "/dev/full"});
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.err, "Stream write error\n");
+    EXPECT_EQ(full.err, "Stream write error\nzorozod: cannot write '/dev/full': No space left on device\n");
     EXPECT_EQ(full.out, "");
     // a FIFO with a reader at its other end: the reader gets the toolbox
     test::TempDir dir;
@@ -229,10 +316,12 @@ TEST(CliFaults, AFolderThatVanishedOrIsAFileWritesNothing) {
     const std::string table = dir.file("gone/table.box");
     const std::string copy = test::ReadFile(table);
     test::WriteFile(dir.file("plain"), "a file");
-    for (const std::string& out : {dir.file("plain/out.box"), dir.file("vanished/out.box")}) {
+    for (const auto& [out, reason] : std::vector<std::pair<std::string, std::string>>{
+             {dir.file("plain/out.box"), "Not a directory"},
+             {dir.file("vanished/out.box"), "No such file or directory"}}) {
         const auto result = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", out});
         EXPECT_EQ(result.exitCode, 1) << out;
-        EXPECT_EQ(result.err, "Cannot create file " + out + "\n");
+        EXPECT_EQ(result.err, "Cannot create file " + out + "\nzorozod: cannot write '" + out + "': " + reason + "\n");
     }
     std::filesystem::remove_all(dir.path() / "gone");
     const auto result = RunProgram({kExe, "sync", table, fixture + "report.LIS"});

@@ -151,7 +151,8 @@ HANDLE TemporaryHandle() {
 
 }  // namespace
 
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit) {
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit,
+                         const std::string& workingFolder) {
     (void)fileSizeLimit;  // no such limit on this system
     std::wstring command;
     for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(arg);
@@ -166,8 +167,9 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     ProcessResult result;
-    if (::CreateProcessW(Wide(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                         &process)) {
+    const std::wstring folder = Wide(workingFolder);
+    if (::CreateProcessW(Wide(argv[0]).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         workingFolder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         if (::WaitForSingleObject(process.hProcess, timeLimit > 0 ? static_cast<DWORD>(timeLimit) * 1000 : INFINITE) ==
             WAIT_TIMEOUT) {
             result.timedOut = true;
@@ -202,7 +204,8 @@ std::string Drain(int fd) {
 
 }  // namespace
 
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit) {
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit,
+                         const std::string& workingFolder) {
     char outName[] = "/tmp/zorozod-out-XXXXXX";
     char errName[] = "/tmp/zorozod-err-XXXXXX";
     const int outFd = ::mkstemp(outName);
@@ -212,6 +215,7 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) ::_exit(126);
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         ::dup2(outFd, 1);

@@ -75,7 +75,9 @@ struct ProcessResult {
 
 // Runs a program with arguments, stdin from /dev/null, and collects its
 // output. A file size limit (bytes) makes its writes past that size fail; a
-// time limit (seconds, 0: none) ends a program that hangs, with all it started.
-ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1, int timeLimit = 0);
+// time limit (seconds, 0: none) ends a program that hangs, with all it
+// started; a working folder (empty: this one) is where it runs.
+ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1, int timeLimit = 0,
+                         const std::string& workingFolder = {});
 
 }  // namespace zorozod::test

@@ -1,5 +1,7 @@
 // The one kind of failure the core raises: it carries the system's own
-// message, which the windows show as it stands and the tool prints.
+// message, which the windows show as it stands and the tool prints, and,
+// where the operating system gave one, its reason ("No such file or
+// directory"), which the tool adds.
 #pragma once
 
 #include <stdexcept>
@@ -9,7 +11,17 @@ namespace zorozod {
 
 class ZoroZodError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ZoroZodError(const std::string& message, std::string reason = {})
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+    // The operating system's reason; empty when there is none.
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
+
+// The operating system's reason for the failure that has just happened (from
+// errno); empty where the system keeps its reasons elsewhere.
+std::string SystemReason();
 
 }  // namespace zorozod

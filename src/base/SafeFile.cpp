@@ -30,8 +30,10 @@ namespace zorozod {
 
 namespace {
 
-[[noreturn]] void CannotCreate(const std::string& path) { throw ZoroZodError("Cannot create file " + path); }
-[[noreturn]] void StreamWriteError() { throw ZoroZodError("Stream write error"); }
+[[noreturn]] void CannotCreate(const std::string& path, std::string reason = SystemReason()) {
+    throw ZoroZodError("Cannot create file " + path, std::move(reason));
+}
+[[noreturn]] void StreamWriteError() { throw ZoroZodError("Stream write error", SystemReason()); }
 
 // What writing in place needs of an open file.
 class OpenFile {
@@ -323,6 +325,7 @@ public:
     }
     bool reserve(std::size_t size) override {
         const int result = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
+        if (result != 0 && result != EOPNOTSUPP) errno = result;  // the reason of the failure
         return result == 0 || result == EOPNOTSUPP;
     }
     bool writeFromStart(std::string_view bytes) override {
@@ -424,7 +427,7 @@ FileStamp ReplaceFileSafely(const std::string& path, std::string_view bytes, Wri
         WriteStream(target, path, bytes);
         return {};
     }
-    CannotCreate(path);
+    CannotCreate(path, S_ISDIR(old.st_mode) ? "Is a directory" : "Not a regular file");
 }
 
 void WriteCopySafely(const std::string& path, std::string_view bytes, const std::string& original) {

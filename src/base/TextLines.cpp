@@ -76,7 +76,7 @@ bool CanOpenForReading(const std::string& path) { return OpenForReading(path, Fi
 
 std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* stamp) {
     const File file = OpenForReading(path, kinds);
-    if (!file) throw ZoroZodError("Cannot open file " + path);
+    if (!file) throw ZoroZodError("Cannot open file " + path, SystemReason());
     std::string bytes;
     std::size_t have = 0;
     try {
@@ -92,10 +92,10 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* s
             if (got == 0) break;
         }
     } catch (const std::bad_alloc&) {
-        throw ZoroZodError("Cannot read file " + path);
+        throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     bytes.resize(have);
-    if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path);
+    if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         struct _stat64 st {};
         ::_fstat64(::_fileno(file.get()), &st);
@@ -115,7 +115,7 @@ FileDescriptor OpenRegularFile(const std::string& path, int flags, struct stat& 
     FileDescriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (file.get() < 0) return file;
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return FileDescriptor();
     }
     return file;
@@ -153,15 +153,18 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* s
     FileDescriptor file = kinds == FileKinds::RegularOnly
                               ? OpenRegularFile(path, O_RDONLY, st)
                               : FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) throw ZoroZodError("Cannot open file " + path);
-    if (kinds == FileKinds::Any && (::fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)))
-        throw ZoroZodError("Cannot open file " + path);
+    if (file.get() < 0)
+        throw ZoroZodError("Cannot open file " + path, errno == EINVAL ? "Not a regular file" : SystemReason());
+    if (kinds == FileKinds::Any && ::fstat(file.get(), &st) != 0)
+        throw ZoroZodError("Cannot open file " + path, SystemReason());
+    if (S_ISDIR(st.st_mode)) throw ZoroZodError("Cannot open file " + path, "Is a directory");
     std::string bytes;
     try {
         const std::size_t hint = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-        if (!ReadAll(file.get(), bytes, hint, bytes.max_size() - 1)) throw ZoroZodError("Cannot read file " + path);
+        if (!ReadAll(file.get(), bytes, hint, bytes.max_size() - 1))
+            throw ZoroZodError("Cannot read file " + path, SystemReason());
     } catch (const std::bad_alloc&) {
-        throw ZoroZodError("Cannot read file " + path);
+        throw ZoroZodError("Cannot read file " + path, "Not enough memory");
     }
     if (stamp) {
         ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile

@@ -68,7 +68,8 @@ private:
 // Opens `path` with `flags` (O_RDONLY, O_NOFOLLOW, O_CREAT...; `mode` for a
 // file created) and keeps it only when it is a regular file, whose status goes
 // to `st`. The open never waits for a FIFO's writer. On failure the
-// descriptor is -1 and errno tells why (EINVAL: not a regular file).
+// descriptor is -1 and errno tells why (EISDIR: a folder; EINVAL: something
+// else that is not a regular file).
 FileDescriptor OpenRegularFile(const std::string& path, int flags, struct stat& st, mode_t mode = 0);
 
 // Reads `fd` to its end into `bytes`, sized first for `sizeHint` bytes; false

@@ -1,6 +1,7 @@
 // zorozod: the editor's core for batch work on toolbox files.
 #include "base/Error.h"
 #include "base/TextLines.h"
+#include "base/Version.h"
 #include "file/DateLine.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
@@ -8,7 +9,12 @@
 #include "sync/SyncFromReport.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -21,42 +27,51 @@
 #include <shellapi.h>
 #endif
 
-#include <csignal>
-#include <cstdio>
-#include <string>
-#include <string_view>
-
 namespace {
 
 using namespace zorozod;
 
-constexpr int kExitUsage = 64;
+constexpr int kExitNotWritten = 1;
 constexpr int kExitNotReadable = 2;
 constexpr int kExitReportNotValid = 3;
 constexpr int kExitReportError = 4;
-constexpr int kExitNotWritten = 1;
+constexpr int kExitUsage = 64;
+constexpr int kExitOutputFailed = 74;
 
 // The date line's patterns of the tool: 09-12-2007 14:05:33.
 constexpr std::string_view kShortDatePattern = "dd/MM/yyyy";
 constexpr std::string_view kLongTimePattern = "HH:mm:ss";
 
 constexpr std::string_view kUsage =
-    "Usage: zorozod COMMAND ARGUMENTS\n"
+    "Usage: zorozod check FILE...\n"
+    "       zorozod report FILE\n"
+    "       zorozod sync FILE REPORT [-o OUT]\n"
+    "       zorozod --help | --version\n"
     "\n"
     "Commands:\n"
-    "  check FILE    validate every absence of the toolbox FILE; print one line\n"
-    "                FILE:ROW: ERRORS for each faulty row (exit 1 if any, else 0)\n"
-    "  report FILE   print the fixed-pitch report of the toolbox FILE as read\n"
-    "  sync FILE REPORT [-o OUT]\n"
-    "                synchronise FILE with the transaction code REPORT, print\n"
-    "                the log and write the result to OUT (default FILE)\n"
-    "  --help        print this text\n"
+    "  check FILE...   validate every absence of each toolbox FILE; print one line\n"
+    "                  FILE:ROW: ERRORS for each faulty absence, ROW counted from 1\n"
+    "  report FILE     print the fixed-pitch report of the toolbox FILE as read\n"
+    "  sync FILE REPORT\n"
+    "                  synchronise FILE with the transaction code REPORT, print the\n"
+    "                  log and write the result over FILE, safely and without a\n"
+    "                  backup copy\n"
     "\n"
-    "A file that is not a toolbox file, or cannot be read, ends with a message\n"
-    "on standard error and exit status 2; a wrong call exits with 64. sync exits\n"
-    "with 3 for a REPORT that is not a transaction report, 4 for one that breaks\n"
-    "off (the log so far is printed) and 1 when the result cannot be written;\n"
-    "in each of these cases nothing is written.\n";
+    "Options (before or after the files; -- ends them):\n"
+    "  -o OUT          sync: write the result to OUT instead of FILE; - writes it\n"
+    "                  to standard output, and the log to standard error\n"
+    "  -h, --help      print this text\n"
+    "  --version       print the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0   success; for check, no absence has faults\n"
+    "  1   check: some absence has faults; sync: the result could not be written\n"
+    "  2   a FILE is not a toolbox file or cannot be read\n"
+    "  3   sync: REPORT does not begin with #HEADINGBEGIN#\n"
+    "  4   sync: REPORT breaks off, or cannot be read; the log so far is printed\n"
+    "  64  a wrong call; this text is printed on standard error\n"
+    "  74  standard output cannot be written\n"
+    "Whenever sync does not exit with 0, nothing has been written.\n";
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
@@ -65,37 +80,56 @@ void WriteLine(std::FILE* stream, std::string_view text) {
     Write(stream, "\n");
 }
 
-// Reads FILE; on refusal or error prints the message and returns false.
-bool ReadOrSay(const std::string& path, AbsenceTable& table) {
+// "zorozod: " and the message, on standard error.
+void Say(const std::string& message) { WriteLine(stderr, "zorozod: " + message); }
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Reads FILE. When it is refused or cannot be read, says so (the system's
+// own message, then what the tool knows of the file) and gives nothing.
+std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
     ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any);
-    if (read.outcome != ToolBoxReadOutcome::Loaded) {
-        WriteLine(stderr, LoadFailureMessage(read.outcome));
-        return false;
+    switch (read.outcome) {
+        case ToolBoxReadOutcome::Loaded: return std::move(read.table);
+        case ToolBoxReadOutcome::Refused:
+            WriteLine(stderr, LoadFailureMessage(read.outcome));
+            Say(Quoted(path) + " is not a toolbox file: its first line is not " + std::string(kToolBoxSignature) +
+                " or its last line is not " + std::string(kToolBoxEndMarker));
+            break;
+        case ToolBoxReadOutcome::Error:
+            WriteLine(stderr, LoadFailureMessage(read.outcome));
+            if (!read.reason.empty()) Say("cannot open " + Quoted(path) + ": " + read.reason);
+            else Say(Quoted(path) + " is damaged: it is empty, or it ends before its last absence");
+            break;
     }
-    table = std::move(read.table);
-    return true;
+    return std::nullopt;
 }
 
-int Check(const std::string& path) {
-    AbsenceTable table;
-    if (!ReadOrSay(path, table)) return kExitNotReadable;
-    ValidateAllRows(table);
-    int faulty = 0;
-    for (int r = 1; r <= table.absenceCount(); ++r) {
-        std::string_view errors = table.cell(r, kErrors);
-        if (errors.empty()) continue;
-        ++faulty;
-        if (errors.back() == ' ') errors.remove_suffix(1);
-        Write(stdout, path + ":" + std::to_string(r) + ": ");
-        WriteLine(stdout, errors);
+int Check(const std::vector<std::string>& paths) {
+    int status = 0;
+    for (const std::string& path : paths) {
+        std::optional<AbsenceTable> table = ReadOrSay(path);
+        if (!table) {
+            status = kExitNotReadable;
+            continue;
+        }
+        ValidateAllRows(*table);
+        for (int r = 1; r <= table->absenceCount(); ++r) {
+            std::string_view errors = table->cell(r, kErrors);
+            if (errors.empty()) continue;
+            if (status == 0) status = 1;
+            if (errors.back() == ' ') errors.remove_suffix(1);
+            Write(stdout, path + ":" + std::to_string(r) + ": ");
+            WriteLine(stdout, errors);
+        }
     }
-    return faulty > 0 ? 1 : 0;
+    return status;
 }
 
 int Report(const std::string& path) {
-    AbsenceTable table;
-    if (!ReadOrSay(path, table)) return kExitNotReadable;
-    for (const std::string& line : BuildReportLines(table)) Write(stdout, line);
+    const std::optional<AbsenceTable> table = ReadOrSay(path);
+    if (!table) return kExitNotReadable;
+    for (const std::string& line : BuildReportLines(*table)) Write(stdout, line);
     return 0;
 }
 
@@ -111,29 +145,46 @@ SaveTime Now() {
 }
 
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
-    AbsenceTable table;
-    if (!ReadOrSay(path, table)) return kExitNotReadable;
-    ReportRun run(reportPath, table, FileKinds::Any);
+    std::optional<AbsenceTable> table = ReadOrSay(path);
+    if (!table) return kExitNotReadable;
+    ReportRun run(reportPath, *table, FileKinds::Any);
+    // With the result on standard output, the log goes to standard error.
+    std::FILE* log = out == "-" ? stderr : stdout;
     if (run.plan.outcome == SyncOutcome::NotValid) {
         WriteLine(stderr, kReportNotValidMessage);
+        Say(Quoted(reportPath) + " is not a transaction code report");
         return kExitReportNotValid;
     }
     if (run.plan.outcome == SyncOutcome::Error) {
         WriteLine(stderr, kReportErrorMessage);
-        Write(stdout, run.plan.log.text());
+        if (!run.unreadable.empty()) Say("cannot open " + Quoted(reportPath) + ": " + run.unreadable);
+        else Say(Quoted(reportPath) + " breaks off before its last record line");
+        Write(log, run.plan.log.text());
         return kExitReportError;
     }
-    ApplySync(run.plan, table);
-    ValidateAllRows(table);
-    try {
-        WriteToolBoxFile(out, table, FormatDateLine(Now(), kShortDatePattern, kLongTimePattern),
-                         WriteTargets::StreamsToo);
-    } catch (const ZoroZodError& e) {
-        WriteLine(stderr, e.what());
-        return kExitNotWritten;
+    ApplySync(run.plan, *table);
+    ValidateAllRows(*table);
+    const std::string dateLine = FormatDateLine(Now(), kShortDatePattern, kLongTimePattern);
+    if (out == "-") {
+        Write(stdout, FormatToolBoxFile(*table, dateLine));
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            const std::string reason = SystemReason();
+            std::clearerr(stdout);
+            WriteLine(stderr, "Stream write error");
+            Say("cannot write to standard output" + (reason.empty() ? "" : ": " + reason));
+            return kExitNotWritten;
+        }
+    } else {
+        try {
+            WriteToolBoxFile(out, *table, dateLine, WriteTargets::StreamsToo);
+        } catch (const ZoroZodError& e) {
+            WriteLine(stderr, e.what());
+            if (!e.reason().empty()) Say("cannot write " + Quoted(out) + ": " + e.reason());
+            return kExitNotWritten;
+        }
     }
     run.plan.log.addClosingNotes();
-    Write(stdout, run.plan.log.text());
+    Write(log, run.plan.log.text());
     return 0;
 }
 
@@ -153,6 +204,69 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 #endif
 }
 
+// What a call asks for: the options, wherever they stand, and the command
+// with its files.
+struct Call {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> out;
+    std::vector<std::string> words;  // the command, then its files
+    std::string wrong;               // what makes the call wrong; empty when it is right
+};
+
+Call Parse(const std::vector<std::string>& args) {
+    Call call;
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "-h" || a == "--help")) {
+            call.help = true;
+        } else if (options && a == "--version") {
+            call.version = true;
+        } else if (options && a == "-o") {
+            if (i + 1 >= args.size()) call.wrong = "-o needs a file";
+            else if (call.out) call.wrong = "-o is given twice";
+            else call.out = args[++i];
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            call.wrong = "unknown option " + Quoted(a);
+        } else {
+            call.words.push_back(a);
+        }
+    }
+    return call;
+}
+
+int Run(const Call& call) {
+    if (!call.wrong.empty()) {
+        Say(call.wrong);
+        Write(stderr, kUsage);
+        return kExitUsage;
+    }
+    if (call.help) {
+        Write(stdout, kUsage);
+        return 0;
+    }
+    if (call.version) {
+        WriteLine(stdout, "zorozod " + std::string(kVersion));
+        return 0;
+    }
+    const std::string command = call.words.empty() ? "" : call.words[0];
+    const std::vector<std::string> files(call.words.begin() + (call.words.empty() ? 0 : 1), call.words.end());
+    if (command == "check" && !files.empty() && !call.out) return Check(files);
+    if (command == "report" && files.size() == 1 && !call.out) return Report(files[0]);
+    if (command == "sync" && files.size() == 2) return Sync(files[0], files[1], call.out.value_or(files[0]));
+    if (command.empty()) Say("no command given");
+    else if (command != "check" && command != "report" && command != "sync") Say("unknown command " + Quoted(command));
+    else if (call.out && command != "sync") Say("-o is an option of sync only");
+    else if (command == "check") Say("check needs at least one FILE");
+    else if (command == "report") Say("report takes one FILE");
+    else Say("sync takes a FILE and a REPORT");
+    Write(stderr, kUsage);
+    return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,27 +279,10 @@ int main(int argc, char** argv) {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 #endif
-    const std::vector<std::string> args = Arguments(argc, argv);
-    argc = static_cast<int>(args.size());
-    const std::string command = argc > 1 ? args[1] : "";
-    int status = kExitUsage;
-    if (command == "--help" && argc == 2) {
-        Write(stdout, kUsage);
-        status = 0;
-    } else if (command == "check" && argc == 3) {
-        status = Check(args[2]);
-    } else if (command == "report" && argc == 3) {
-        status = Report(args[2]);
-    } else if (command == "sync" && argc == 4) {
-        status = Sync(args[2], args[3], args[2]);
-    } else if (command == "sync" && argc == 6 && args[4] == "-o") {
-        status = Sync(args[2], args[3], args[5]);
-    } else {
-        Write(stderr, kUsage);
-    }
+    int status = Run(Parse(Arguments(argc, argv)));
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        WriteLine(stderr, "zorozod: cannot write to standard output");
-        if (status == 0) status = 74;
+        Say("cannot write to standard output");
+        if (status == 0) status = kExitOutputFailed;
     }
     return status;
 }

@@ -61,8 +61,10 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
     FileStamp stamp;
     try {
         bytes = ReadWholeFile(path, kinds, &stamp);
-    } catch (const ZoroZodError&) {
-        return {};
+    } catch (const ZoroZodError& e) {
+        ToolBoxReadResult unreadable;
+        unreadable.reason = e.reason().empty() ? "cannot be read" : e.reason();
+        return unreadable;
     }
     ToolBoxReadResult result = ParseToolBoxText(bytes);
     result.stamp = stamp;

@@ -34,6 +34,7 @@ struct ToolBoxReadResult {
     ToolBoxReadOutcome outcome = ToolBoxReadOutcome::Error;
     AbsenceTable table;  // headings plus the absences; only meaningful when Loaded
     FileStamp stamp;     // what the file held when it was read
+    std::string reason;  // why a file that could not be read could not (Error), where the system said
 };
 
 // Reads the text of a toolbox file. Any byte sequence gives one of the three

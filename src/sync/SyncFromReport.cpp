@@ -214,7 +214,8 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
 ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table, FileKinds kinds) {
     try {
         report_ = ReadWholeFile(reportPath, kinds);
-    } catch (const ZoroZodError&) {
+    } catch (const ZoroZodError& e) {
+        unreadable = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log
     }
     plan = PlanSync(SplitLines(report_), reportPath, table);

@@ -96,6 +96,8 @@ private:
 
 public:
     SyncPlan plan;
+    // Why the report could not be read; empty when it was read.
+    std::string unreadable;
 };
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome
