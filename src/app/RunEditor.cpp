@@ -1,9 +1,13 @@
 #include "app/RunEditor.h"
 
 #include "app/CVToolEdit.h"
+#include "base/Version.h"
+#include "platform/CellText.h"
 #include "platform/QtDesktop.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -21,26 +25,97 @@ namespace {
 QString g_startupWarning;
 QtMessageHandler g_defaultHandler = nullptr;
 
+// The display the platform tries: DISPLAY for X, WAYLAND_DISPLAY for Wayland.
+QString DisplayName() {
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) return QStringLiteral("the display \"%1\"").arg(QString::fromLocal8Bit(value));
+    }
+    return QStringLiteral("a display (DISPLAY is not set)");
+}
+
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         if (g_startupWarning.isEmpty()) g_startupWarning = message.section(QLatin1Char('\n'), 0, 0);
         return;
     }
     const QString reason = g_startupWarning.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : g_startupWarning;
-    std::fprintf(stderr, "zorozod-editor: cannot open a display (%s)\n", reason.toLocal8Bit().constData());
+    std::fprintf(stderr, "zorozod-editor: cannot open %s (%s)\n", DisplayName().toLocal8Bit().constData(),
+                 reason.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
     (void)context;
 }
 
+constexpr const char* kUsage =
+    "Usage: zorozod-editor [FILE]\n"
+    "       zorozod-editor --help | --version\n"
+    "\n"
+    "Starts the ZoroZod Editor, which reopens the toolbox file it had open last.\n"
+    "FILE, a toolbox file (*.box), is then opened as File, Open... opens it.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this text\n"
+    "  --version    print the version\n"
+    "\n"
+    "Exit status: 0 when the editor was closed, 1 when no display could be\n"
+    "opened, 64 for a wrong call.\n";
+
 }  // namespace
 
+EditorCall ParseEditorArguments(const QStringList& arguments) {
+    EditorCall call;
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
+            call.help = true;
+        } else if (options && a == QLatin1String("--version")) {
+            call.version = true;
+        } else if (options && a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
+            // the platform's own options (-platform, -style...) are taken out before; so are their values
+            call.wrong = QStringLiteral("unknown option '%1'").arg(a);
+        } else if (call.file) {
+            call.wrong = QStringLiteral("one FILE at a time");
+        } else {
+            // as the Open dialog gives it: the full path
+            call.file = TextToPath(QFileInfo(a).absoluteFilePath());
+        }
+    }
+    return call;
+}
+
 int RunEditor(int argc, char** argv, SettingsStore& settings, const std::function<void(TCVToolBoxEdit&)>& shown) {
+    // Help and the version need no display.
+    QStringList early;
+    for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
+    EditorCall call = ParseEditorArguments(early);
+    // A long option is never the platform's: a wrong one is told before any display is tried.
+    if (!call.wrong.isEmpty() && call.wrong.startsWith(QLatin1String("unknown option '--"))) {
+        std::fprintf(stderr, "zorozod-editor: %s\n%s", call.wrong.toLocal8Bit().constData(), kUsage);
+        return 64;
+    }
+    if (call.help || call.version) {
+        std::fputs(call.help ? kUsage : ("zorozod-editor " + std::string(kVersion) + "\n").c_str(), stdout);
+        return 0;
+    }
+
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails as a write
     g_defaultHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_defaultHandler);
+    // What is left once the platform has taken its own options.
+    call = ParseEditorArguments(QApplication::arguments());
+    if (!call.wrong.isEmpty()) {
+        std::fprintf(stderr, "zorozod-editor: %s\n%s", call.wrong.toLocal8Bit().constData(), kUsage);
+        return 64;
+    }
     QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+    // The windows' font, chosen rather than left to what the machine has.
+    QApplication::setFont(WindowFont());
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
     QApplication::setWindowIcon(icon);
@@ -49,6 +124,10 @@ int RunEditor(int argc, char** argv, SettingsStore& settings, const std::functio
     try {
         TCVToolBoxEdit window(desktop, settings);
         window.show();
+        if (call.file) {
+            QTimer::singleShot(0, &window,
+                               [&] { RunCommand(desktop, [&] { window.document().openFile(*call.file); }); });
+        }
         if (shown) QTimer::singleShot(0, &window, [&] { shown(window); });
         app.exec();
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "dialogs/AboutForm.h"
 
+#include "base/Version.h"
+
 #include "widgets/Look.h"
 
 #include <QLabel>
@@ -28,6 +30,10 @@ QLabel* Label(const QString& text, int points, QPoint at, QWidget* parent) {
 
 }  // namespace
 
+QString VersionText() {
+    return QLatin1Char('v') + QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size()));
+}
+
 TAbout::TAbout(QWidget* owner) : OkOnlyDialog(owner) {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
@@ -39,7 +45,7 @@ TAbout::TAbout(QWidget* owner) : OkOnlyDialog(owner) {
     connect(BitBtn1, &QPushButton::clicked, this, &TAbout::BitBtn1Click);
     Label1 = Label(QStringLiteral("Corvane - ZoroZod Editor"), 12, {18, 8}, this);
     Label2 = Label(QStringLiteral("Copyright \u00a9 Ostrelle"), 10, {20, 32}, this);
-    VersionLabel = Label(kVersionText, 10, {80, 56}, this);
+    VersionLabel = Label(VersionText(), 10, {80, 56}, this);
     BitBtn1->setFocus();
 }
 

@@ -8,7 +8,8 @@ class QPushButton;
 
 namespace zorozod {
 
-inline const QString kVersionText = QStringLiteral("v2007.05.01");
+// "v" and the program's version: v2007.05.01.
+QString VersionText();
 
 class TAbout : public OkOnlyDialog {
     Q_OBJECT

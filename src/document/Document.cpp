@@ -140,8 +140,10 @@ void Document::open() {
     if (!saveChangesFirst(kSaveBeforeOpenQuestion, false)) return;
     readLastDir(OpenDialog1, setting::kLastDir);
     const auto chosen = prompts_.chooseFileToOpen(OpenDialog1);
-    if (!chosen) return;
-    const std::string& path = *chosen;
+    if (chosen) openFile(*chosen);
+}
+
+void Document::openFile(const std::string& path) {
     if (LoadToolBoxFile(path)) {
         currentFileName_ = path;
         checkEveryRow();

@@ -109,6 +109,9 @@ public:
     // The commands of the File and Edit menus.
     void newDocument();
     void open();
+    // Open after its dialog: reads `path`, and on success makes it the
+    // document's file, validated and unchanged; "Last Dir" := `path` either way.
+    void openFile(const std::string& path);
     // Save and Save As: true when the file was written.
     bool save();
     bool saveAs();

@@ -98,6 +98,30 @@ TEST_F(Commands, OpenOfAFileThatIsNotAToolboxOrCannotBeReadChangesNothing) {
     }
 }
 
+TEST_F(Commands, AFileFromTheCommandLineOpensAsOpenDoesAfterItsDialog) {
+    WriteFile(dir.file("refused.box"), "not a toolbox\r\n");
+    struct Case {
+        std::string name;
+        std::vector<std::string> shown;
+        bool opened;
+    };
+    for (const Case& c :
+         {Case{"five.box", {}, true}, Case{"refused.box", {"notify: " + std::string(kNotAToolBoxMessage)}, false},
+          Case{"missing.box", {"notify: " + std::string(kErrorOpeningFileMessage)}, false}}) {
+        SCOPED_TRACE(c.name);
+        storeSettings({});
+        Document& d = start();
+        d.addItem();  // no question: the file opens as Open opens the file its dialog gave
+        run(&Document::openFile, dir.file(c.name));
+        EXPECT_EQ(prompts.take(), c.shown);
+        EXPECT_EQ(d.CurrentFileName(), c.opened ? dir.file(c.name) : "");
+        EXPECT_EQ(d.title(), c.opened ? "ZoroZod Editor - " + dir.file(c.name) : "ZoroZod Editor - Untitled");
+        EXPECT_EQ(d.table().absenceCount(), c.opened ? 5 : 2);
+        EXPECT_EQ(d.FileChanged(), !c.opened);
+        EXPECT_EQ(storedText("Last Dir"), dir.file(c.name));  // written whatever the load gave
+    }
+}
+
 TEST_F(Commands, OpenOfAFileWithoutAbsencesLeavesAnEmptyTable) {
     Document& d = openWith("empty.box", AbsenceTable{});
     EXPECT_EQ(d.table().absenceCount(), 0);

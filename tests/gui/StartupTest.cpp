@@ -203,13 +203,17 @@ TEST_F(MainWindowTest, TheGridModelKeepsTheRulesOfItsKind) {
 namespace zorozod::test {
 namespace {
 
-TEST(Editor, WithoutADisplayItSaysSoInOneLine) {
-    const auto result = RunProgram(
+TEST(Editor, WithoutADisplayItSaysSoInOneLineNamingTheDisplay) {
+    const auto unset = RunProgram(
         {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.rfind("zorozod-editor: cannot open a display (", 0), 0u) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(unset.exitCode, 1);
+    EXPECT_EQ(unset.err.rfind("zorozod-editor: cannot open a display (DISPLAY is not set) (", 0), 0u) << unset.err;
+    EXPECT_EQ(std::count(unset.err.begin(), unset.err.end(), '\n'), 1) << unset.err;
+    EXPECT_EQ(unset.out, "");
+    const auto absent =
+        RunProgram({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=:77", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE});
+    EXPECT_EQ(absent.exitCode, 1);
+    EXPECT_EQ(absent.err.rfind("zorozod-editor: cannot open the display \":77\" (", 0), 0u) << absent.err;
 }
 
 }  // namespace

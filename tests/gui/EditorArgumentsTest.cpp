@@ -1,0 +1,98 @@
+// The editor's command line: help and the version without a window, a FILE
+// opened as Open opens it, and wrong calls.
+#include "../TestSupport.h"
+#include "app/RunEditor.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zorozod::test {
+namespace {
+
+TEST(EditorArguments, AreReadAsTheUsageSays) {
+    const QString here = QDir::currentPath();
+    struct Case {
+        QStringList arguments;
+        bool help, version;
+        std::string file, wrong;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, false, "", ""},
+        {{"--help"}, true, false, "", ""},
+        {{"-h"}, true, false, "", ""},
+        {{"--version"}, false, true, "", ""},
+        {{"Pilots.box"}, false, false, (here + "/Pilots.box").toStdString(), ""},
+        {{"/crew/Cabin.box"}, false, false, "/crew/Cabin.box", ""},
+        {{"--", "-dash.box"}, false, false, (here + "/-dash.box").toStdString(), ""},
+        {{"a.box", "b.box"}, false, false, (here + "/a.box").toStdString(), "one FILE at a time"},
+        {{"--frobnicate"}, false, false, "", "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        arguments.prepend(QStringLiteral("zorozod-editor"));
+        const EditorCall call = ParseEditorArguments(arguments);
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(call.help, c.help);
+        EXPECT_EQ(call.version, c.version);
+        EXPECT_EQ(call.file.value_or(""), c.file);
+        EXPECT_EQ(call.wrong.toStdString(), c.wrong);
+    }
+}
+
+TEST(EditorArguments, HelpAndTheVersionNeedNoDisplay) {
+    for (const std::string option : {"--help", "--version"}) {
+        const auto result = RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                                        ZOROZOD_EDITOR_EXE, option});
+        EXPECT_EQ(result.exitCode, 0) << option << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(
+            result.out.rfind(option == "--help" ? "Usage: zorozod-editor [FILE]\n" : "zorozod-editor 2007.05.01\n", 0),
+            0u)
+            << result.out;
+    }
+    const auto wrong = RunProgram({"/usr/bin/env", "-u", "DISPLAY", ZOROZOD_EDITOR_EXE, "--frobnicate"});
+    EXPECT_EQ(wrong.exitCode, 64);
+    EXPECT_EQ(wrong.err.rfind("zorozod-editor: unknown option '--frobnicate'\nUsage: zorozod-editor", 0), 0u);
+}
+
+TEST(EditorArguments, AFileIsOpenedAsOpenOpensItWithItsMessages) {
+    TempDir dir;
+    MakeFolderFor(dir.file("store/settings.reg"));
+    WriteFile(dir.file("refused.box"), "not a toolbox\r\n");
+    const std::string sample = std::string(ZOROZOD_EXAMPLES) + "/sample.box";
+    struct Case {
+        std::string file;
+        std::string shown;  // what the editor said and showed, line by line
+    };
+    const std::vector<Case> cases = {
+        {sample, "shown ZoroZod Editor - " + sample},
+        {dir.file("refused.box"),
+         "shown ZoroZod Editor - Untitled\nbox: This is not a Valid Corvane ZoroZod File. Suggest that you Open a "
+         "Backup Copy in the ZoroZod Editor Backup Folder"},
+        {dir.file("missing.box"),
+         "shown ZoroZod Editor - Untitled\nbox: Error Opening File. Suggest that you Open a Backup Copy in the "
+         "ZoroZod Editor Backup Folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result = RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", ZOROZOD_EDITOR_PROBE,
+                                        dir.file("store/settings.reg"), "--answer", c.file},
+                                       -1, 60);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::istringstream out(result.out);
+        std::string said;
+        for (std::string line; std::getline(out, line);) {
+            if (line.rfind("shown ", 0) == 0) line = "shown " + line.substr(line.find('|') + 1);
+            if (line.rfind("peak ", 0) != 0) said += (said.empty() ? "" : "\n") + line;
+        }
+        EXPECT_EQ(said, c.shown);
+        // "Last Dir" is written as Open writes it, whatever the load gave
+        EXPECT_NE(ReadFile(dir.file("store/settings.reg")).find("\"Last Dir\"=\"" + c.file + "\""), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zorozod::test
