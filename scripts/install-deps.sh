@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs what building and testing the editor needs, from Debian's packages.
+# Installs what the editor needs, from Debian's packages:
+#   (nothing)    building everything and running every test
+#   --editor     building and running the editor only (scripts/start.sh)
+#   --package    also what checks the Debian package (scripts/package.sh)
+#   --windows    also what builds for Windows and runs the result under Wine
 set -euo pipefail
 
+# Building the editor, and what it needs when it runs: the platform plugins,
+# the fonts with the metrics of its own, the group of the settings.
 packages=(
-  g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build ccache pkg-config dpkg-dev file adduser acl
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev fonts-liberation2 poppler-utils
-  xvfb openbox xdotool x11-utils
+  g++ cmake ninja-build ccache pkg-config file adduser
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev fonts-liberation2
 )
-
-# --windows: also what building for Windows and running the result needs.
-if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
-fi
+case "${1:-}" in
+  --editor) ;;
+  *)
+    packages+=(
+      clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev acl
+      googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+      xvfb openbox xdotool x11-utils
+    )
+    ;;
+esac
+case "${1:-}" in
+  --package) packages+=(lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin) ;;
+  --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,5 +36,6 @@ done
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+echo "Installing ${#missing[@]} packages from Debian..."
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

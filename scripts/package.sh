@@ -1,24 +1,45 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/zorozod-editor_<version>_amd64.deb, then
-# checks it as an installation would see it: unpacked into a fresh folder,
-# every library of its programs found in Debian's packages, the tool run on
-# the installed example; then installed for real: the settings folder made
-# for the group zorozod, the installed editor started and closed on the
-# offscreen platform, and the settings file it made usable by the group. A
-# package that was not installed before is removed again at the end (its
+# Builds the Debian package build/zorozod-editor_<version>_amd64.deb and
+# checks it as Debian and a desktop would see it:
+#  - lintian --pedantic: no error and no warning;
+#  - the AppStream metainfo (appstreamcli validate --pedantic) and the desktop
+#    entry (desktop-file-validate), with its Exec taking a file (%f);
+#  - unpacked into a fresh folder: every library of its programs found in
+#    Debian's packages, the tool on the installed example, and the MIME types
+#    of toolboxes and reports recognised, by name and by content, from that
+#    folder's own MIME database;
+#  - installed for real: the settings folder for the group zorozod, the
+#    editor started and its settings file usable by the group, and a double
+#    click on a toolbox (gio open, as a file manager does) opening it in the
+#    editor on a display of its own.
+# A package that was not installed before is removed again at the end (its
 # settings folder stays, as after any removal).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh --package
+bash scripts/build.sh >/dev/null
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/zorozod-editor_*_amd64.deb)
 echo "package: $deb"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt's runtime"; exit 1; }
 
+# Lintian, as strict as it gets: nothing is overridden.
+set +e
+findings=$(lintian --pedantic --fail-on error,warning "$deb" 2>&1)
+status=$?
+set -e
+printf '%s\n' "$findings" | grep -v -e 'running with root privileges' -e '^$' || true
+[ "$status" -eq 0 ] || { echo "lintian finds errors or warnings"; exit 1; }
+
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+work=$(mktemp -d)
+. tests/desktop/display.sh
+cleanup() {
+  stop_display
+  rm -rf "$root" "$work"
+}
+trap cleanup EXIT
 dpkg -x "$deb" "$root"
 for program in zorozod zorozod-editor; do
   binary="$root/usr/bin/$program"
@@ -29,25 +50,54 @@ for program in zorozod zorozod-editor; do
       { echo "$program: $lib comes from no Debian package"; exit 1; }
   done
 done
-for file in usr/share/applications/zorozod-editor.desktop usr/share/icons/hicolor/scalable/apps/zorozod-editor.svg \
-            usr/share/icons/hicolor/48x48/apps/zorozod-editor.png usr/share/man/man1/zorozod.1 \
-            usr/share/zorozod-editor/examples/sample.box usr/share/zorozod-editor/examples/sample.LIS; do
-  [ -f "$root/$file" ] || { echo "missing: /$file"; exit 1; }
+share="$root/usr/share"
+for file in applications/zorozod-editor.desktop icons/hicolor/scalable/apps/zorozod-editor.svg \
+            icons/hicolor/48x48/apps/zorozod-editor.png man/man1/zorozod.1.gz man/man1/zorozod-editor.1.gz \
+            mime/packages/zorozod-editor.xml metainfo/net.ostrelle.zorozod_editor.metainfo.xml \
+            icons/hicolor/scalable/mimetypes/application-x-zorozod-toolbox.svg \
+            icons/hicolor/scalable/mimetypes/text-x-zorozod-transaction-report.svg \
+            doc/zorozod-editor/copyright doc/zorozod-editor/changelog.gz \
+            zorozod-editor/examples/sample.box zorozod-editor/examples/sample.LIS; do
+  [ -f "$share/$file" ] || { echo "missing: /usr/share/$file"; exit 1; }
+done
+
+appstreamcli validate --pedantic --no-net "$share/metainfo/net.ostrelle.zorozod_editor.metainfo.xml" >/dev/null ||
+  { appstreamcli validate --pedantic --no-net "$share/metainfo/net.ostrelle.zorozod_editor.metainfo.xml"; exit 1; }
+desktop-file-validate "$share/applications/zorozod-editor.desktop"
+grep -qx 'Exec=zorozod-editor %f' "$share/applications/zorozod-editor.desktop" ||
+  { echo "the desktop entry does not hand the editor a file"; exit 1; }
+grep -qx 'MimeType=application/x-zorozod-toolbox;' "$share/applications/zorozod-editor.desktop" ||
+  { echo "the desktop entry declares no toolbox type"; exit 1; }
+
+# The MIME types, from the unpacked folder's own database: by name, and by content for a file without an extension.
+update-mime-database "$share/mime" >/dev/null
+cp "$share/zorozod-editor/examples/sample.box" "$work/Pilots"
+cp "$share/zorozod-editor/examples/sample.LIS" "$work/codes"
+type_of() { XDG_DATA_DIRS="$share:/usr/share" gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+for check in "$share/zorozod-editor/examples/sample.box application/x-zorozod-toolbox" \
+             "$work/Pilots application/x-zorozod-toolbox" \
+             "$share/zorozod-editor/examples/sample.LIS text/x-zorozod-transaction-report" \
+             "$work/codes text/x-zorozod-transaction-report"; do
+  read -r file expected <<<"$check"
+  [ "$(type_of "$file")" = "$expected" ] || { echo "$file is $(type_of "$file"), not $expected"; exit 1; }
 done
 
 set +e
-check=$("$root/usr/bin/zorozod" check "$root/usr/share/zorozod-editor/examples/sample.box")
+check=$("$root/usr/bin/zorozod" check "$share/zorozod-editor/examples/sample.box")
 status=$?
 set -e
 [ "$status" -eq 1 ] && [ "$(printf '%s\n' "$check" | wc -l)" -eq 2 ] ||
   { echo "zorozod check on the installed example: status $status"; printf '%s\n' "$check"; exit 1; }
+[ "$("$root/usr/bin/zorozod" --version)" = "zorozod $(dpkg-deb -f "$deb" Version)" ] ||
+  { echo "zorozod --version is not the package's version"; exit 1; }
 
+# Installed for real.
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 was_installed=$(dpkg-query -W -f='${Status}' zorozod-editor 2>/dev/null | grep -c "install ok installed" || true)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
-[ "$was_installed" -eq 1 ] || trap 'rm -rf "$root"; "${as_root[@]}" apt-get remove -y -qq zorozod-editor >/dev/null' EXIT
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null 2>&1
+[ "$was_installed" -eq 1 ] || trap 'cleanup; "${as_root[@]}" apt-get remove -y -qq zorozod-editor >/dev/null 2>&1' EXIT
 
 folder=/var/lib/zorozod-editor
 [ "$(stat -c '%U:%G %a' "$folder")" = "root:zorozod 2770" ] ||
@@ -55,10 +105,10 @@ folder=/var/lib/zorozod-editor
 
 # The editor runs until it is asked to stop: it must still be running after 5 seconds.
 set +e
-QT_QPA_PLATFORM=offscreen timeout -s TERM 5 /usr/bin/zorozod-editor 2>"$root/editor.err"
+QT_QPA_PLATFORM=offscreen timeout -s TERM 5 /usr/bin/zorozod-editor 2>"$work/editor.err"
 status=$?
 set -e
-[ "$status" -eq 124 ] || { echo "the installed editor ended early with status $status"; cat "$root/editor.err"; exit 1; }
+[ "$status" -eq 124 ] || { echo "the installed editor ended early with status $status"; cat "$work/editor.err"; exit 1; }
 for file in "$folder/settings.reg" "$folder/settings.reg.lock"; do
   if [ -e "$file" ] && [ "$(stat -c '%F %G %a' "$file")" != "regular file zorozod 660" ] &&
      [ "$(stat -c '%F %G %a' "$file")" != "regular empty file zorozod 660" ]; then
@@ -66,5 +116,18 @@ for file in "$folder/settings.reg" "$folder/settings.reg.lock"; do
   fi
 done
 [ -f "$folder/settings.reg" ] || { echo "the installed editor made no settings file"; exit 1; }
-echo "package checked: libraries from Debian packages, the tool on the example, the settings folder for the group," \
-  "the editor started and closed"
+
+# A double click on a toolbox in a file manager: the desktop's default for its type, given the file.
+cp /usr/share/zorozod-editor/examples/sample.box "$work/Pilots.box"
+start_display
+gio open "$work/Pilots.box"
+if ! opened=$(window "ZoroZod Editor - $work/Pilots.box"); then
+  echo "a double click on a toolbox did not open it in the editor"
+  exit 1
+fi
+xdotool windowclose "$opened" 2>/dev/null || true
+pkill -x zorozod-editor || true
+
+echo "package checked: lintian, AppStream and the desktop entry clean; libraries from Debian packages;" \
+  "the MIME types by name and content; the tool on the example; the settings folder for the group;" \
+  "the editor started, and opened by a double click on a toolbox"

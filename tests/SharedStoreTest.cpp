@@ -214,7 +214,7 @@ public:
             if (!BecomeUser(holder, 022)) ::_exit(125);
             const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT, 0660);
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-            (void)::write(fds[1], "L", 1);
+            if (::write(fds[1], "L", 1) != 1) ::_exit(1);
             for (;;) ::pause();
         }
         ::close(fds[1]);

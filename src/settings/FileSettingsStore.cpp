@@ -127,11 +127,14 @@ gid_t FolderGroup(const std::string& path) {
 
 // Gives a file of the store that this user owns to the folder's group, readable
 // and writable by it (best effort: a folder with the set-group-ID bit already
-// gives its group to new files).
-void ShareWithGroup(int fd, const struct stat& st, gid_t group) {
-    if (st.st_uid != ::geteuid()) return;
-    if (group != static_cast<gid_t>(-1) && st.st_gid != group) (void)::fchown(fd, static_cast<uid_t>(-1), group);
-    if ((st.st_mode & 07777) != kStoreMode) (void)::fchmod(fd, kStoreMode);
+// gives its group to new files). False when either could not be given.
+bool ShareWithGroup(int fd, const struct stat& st, gid_t group) {
+    if (st.st_uid != ::geteuid()) return false;
+    bool shared = true;
+    if (group != static_cast<gid_t>(-1) && st.st_gid != group)
+        shared = ::fchown(fd, static_cast<uid_t>(-1), group) == 0;  // fails for a group this user is not in
+    if ((st.st_mode & 07777) != kStoreMode) shared = ::fchmod(fd, kStoreMode) == 0 && shared;
+    return shared;
 }
 
 // Holds an exclusive lock on the store's lock file for one write. The lock

@@ -14,36 +14,18 @@ done
 
 work=$(mktemp -d)
 pids=()
+. "$(dirname "$0")/display.sh"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_display
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+start_display
 
-# A display of its own and the window manager on it.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-
-# The id of the window with exactly this title, once it is there.
-window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Whether a window of this title is still there after the keys have been dealt with.
 still_there() { sleep 0.7; xdotool search --name "^$1\$" >/dev/null 2>&1; }
 key() { xdotool key --delay 150 "$@"; sleep 0.3; }
