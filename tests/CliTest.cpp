@@ -317,7 +317,11 @@ TEST(CliFaults, AFolderThatVanishedOrIsAFileWritesNothing) {
     const std::string copy = test::ReadFile(table);
     test::WriteFile(dir.file("plain"), "a file");
     for (const auto& [out, reason] : std::vector<std::pair<std::string, std::string>>{
+#ifdef _WIN32
+             {dir.file("plain/out.box"), "No such file or directory"},  // the system tells no more
+#else
              {dir.file("plain/out.box"), "Not a directory"},
+#endif
              {dir.file("vanished/out.box"), "No such file or directory"}}) {
         const auto result = RunProgram({kExe, "sync", table, fixture + "report.LIS", "-o", out});
         EXPECT_EQ(result.exitCode, 1) << out;

@@ -12,6 +12,7 @@
 #include "base/WindowsText.h"
 
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <cerrno>
 
@@ -75,6 +76,9 @@ File OpenForReading(const std::string& path, FileKinds kinds) {
 bool CanOpenForReading(const std::string& path) { return OpenForReading(path, FileKinds::RegularOnly) != nullptr; }
 
 std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* stamp) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw ZoroZodError("Cannot open file " + path, "Is a directory");
     const File file = OpenForReading(path, kinds);
     if (!file) throw ZoroZodError("Cannot open file " + path, SystemReason());
     std::string bytes;
