@@ -24,6 +24,16 @@ void PerRow(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Every generated table shares each 2-char code among 8 rows of a crew type:
+// 7 duplicates a row at every size, as a million rows needs.
+constexpr int kShare = 8;
+
+AbsenceTable ValidatedTable(int rows) {
+    AbsenceTable table = bench::GenerateTable(rows, kShare);
+    ValidateAllRows(table);
+    return table;
+}
+
 // One toolbox file per size, written once into a temporary folder.
 const std::string& FileOf(int rows) {
     static std::map<int, std::string> files;
@@ -32,7 +42,7 @@ const std::string& FileOf(int rows) {
         const auto dir = std::filesystem::temp_directory_path() / "zorozod-bench";
         std::filesystem::create_directories(dir);
         path = (dir / ("table-" + std::to_string(rows) + ".box")).string();
-        WriteToolBoxFile(path, bench::GenerateTable(rows), "09-12-2007 14:05:33");
+        WriteToolBoxFile(path, bench::GenerateTable(rows, kShare), "09-12-2007 14:05:33");
     }
     return path;
 }
@@ -54,8 +64,9 @@ void BM_Load(benchmark::State& state) {
 }
 
 void BM_ValidateAll(benchmark::State& state) {
-    AbsenceTable table = bench::GenerateTable(static_cast<int>(state.range(0)));
+    AbsenceTable table = bench::GenerateTable(static_cast<int>(state.range(0)), kShare);
     for (auto _ : state) {
+        table.setCell(1, kErrors, "");  // a change, so that the pass counts every row again
         ValidateAllRows(table);
         benchmark::ClobberMemory();
     }
@@ -63,7 +74,7 @@ void BM_ValidateAll(benchmark::State& state) {
 }
 
 void BM_Write(benchmark::State& state) {
-    const AbsenceTable table = bench::GenerateTable(static_cast<int>(state.range(0)));
+    const AbsenceTable table = ValidatedTable(static_cast<int>(state.range(0)));
     const auto path = (std::filesystem::temp_directory_path() / "zorozod-bench" / "written.box").string();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     for (auto _ : state) WriteToolBoxFile(path, table, "09-12-2007 14:05:33");
@@ -71,42 +82,19 @@ void BM_Write(benchmark::State& state) {
 }
 
 void BM_BuildReport(benchmark::State& state) {
-    const AbsenceTable table = bench::GenerateTable(static_cast<int>(state.range(0)));
+    const AbsenceTable table = bench::GenerateTable(static_cast<int>(state.range(0)), kShare);
     for (auto _ : state) benchmark::DoNotOptimize(BuildReportLines(table).size());
     PerRow(state);
 }
 
-// A transaction code report for the generated table of `rows` absences: 90%
-// of its lines update a row, 5% add one, 5% are reserve lines that keep a
-// row without loading it; the last 5% of the rows are carried by no line.
+// The report for the generated table of `rows` absences.
 const std::string& ReportFor(int rows) {
     static std::map<int, std::string> files;
     auto& path = files[rows];
     if (!path.empty()) return path;
-    const AbsenceTable table = bench::GenerateTable(rows);
-    std::string text = "#HEADINGBEGIN#\r\nTRANSACTION CODE REPORT\r\n#\r\n";
-    auto record = [&text](std::string_view code, bool pilot, bool reserve) {
-        std::string line(141, ' ');
-        line.replace(0, 3, "SYN");
-        line[4] = reserve ? 'R' : ' ';
-        line[6] = pilot ? 'P' : 'C';
-        line.replace(26, 5, "07:30");
-        line[42] = 'D';
-        line.replace(59, 16, "Ground Training ");
-        line.replace(80, 2, code);
-        line.replace(130, 5, "08:00");
-        line.replace(136, 5, "17:00");
-        text += line + "\r\n";
-    };
-    const int matched = rows * 90 / 100, reserved = rows * 5 / 100;
-    for (int r = 1; r <= matched + reserved; ++r)
-        record(table.cell(r, kTwoCharCode), table.cell(r, kCrewType) == "Pilot", r > matched);
-    for (int i = 0; i < rows - matched - reserved; ++i)
-        record(bench::CodeFor(rows / 2 + i, 2), i % 2 == 0, false);  // codes no row has
-    text += "#END\r\n";
     const auto dir = std::filesystem::temp_directory_path() / "zorozod-bench";
     path = (dir / ("report-" + std::to_string(rows) + ".LIS")).string();
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << bench::GenerateReport(bench::GenerateTable(rows, kShare));
     return path;
 }
 
@@ -130,7 +118,7 @@ void BM_Sync(benchmark::State& state) {
     PerRow(state);
 }
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadAndSplit) SIZES;
 BENCHMARK(BM_Load) SIZES;
 BENCHMARK(BM_ValidateAll) SIZES;

@@ -1,12 +1,17 @@
-// Open on the real main window, offscreen, against the core's own load and
-// validation of the same file: the window must not dominate.
+// The editor on generated tables of 100,000 and 1,000,000 rows, on the real
+// main window offscreen: Open against the core's own load and validation of
+// the same file (the window must not dominate), Add Item, Delete Item,
+// scrolling, and an edit through the dialog against the validation pass.
 #include "BenchTables.h"
 #include "app/CVToolEdit.h"
+#include "dialogs/EditAbsence.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "settings/FileSettingsStore.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +43,10 @@ std::filesystem::path Folder() {
     return dir;
 }
 
+// The generated table of `rows` absences, 7 duplicates a row, as a file.
 std::string FileOf(int rows) {
     const auto path = (Folder() / ("table-" + std::to_string(rows) + ".box")).string();
-    if (!std::filesystem::exists(path)) WriteToolBoxFile(path, bench::GenerateTable(rows), "09-12-2007 14:05:33");
+    if (!std::filesystem::exists(path)) WriteToolBoxFile(path, bench::GenerateTable(rows, 8), "09-12-2007 14:05:33");
     return path;
 }
 
@@ -53,21 +59,112 @@ void BM_CoreLoadAndValidate(benchmark::State& state) {
     }
 }
 
-void BM_OpenInMainWindow(benchmark::State& state) {
-    OpenOnlyDesktop desktop;
-    desktop.file = QString::fromStdString(FileOf(static_cast<int>(state.range(0))));
-    FileSettingsStore settings((Folder() / "settings.reg").string());
-    TCVToolBoxEdit window(desktop, settings);
-    window.show();
-    QApplication::processEvents();
+// The core's validation pass alone, over a loaded table.
+void BM_CoreValidate(benchmark::State& state) {
+    AbsenceTable table = ReadToolBoxFile(FileOf(static_cast<int>(state.range(0)))).table;
     for (auto _ : state) {
-        window.Open1Click();
-        QApplication::processEvents();  // the grid lays itself out and paints
+        table.setCell(1, kErrors, "");  // a change, so that the pass counts every row
+        ValidateAllRows(table);
     }
 }
 
-BENCHMARK(BM_CoreLoadAndValidate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenInMainWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The main window, offscreen, with the generated table open.
+class OpenWindow {
+public:
+    explicit OpenWindow(int rows) : settings_((Folder() / "settings.reg").string()), window_(desktop_, settings_) {
+        desktop_.file = QString::fromStdString(FileOf(rows));
+        window_.show();
+        QApplication::processEvents();
+    }
+    TCVToolBoxEdit& window() { return window_; }
+    void open() {
+        window_.Open1Click();
+        QApplication::processEvents();  // the grid lays itself out and paints
+    }
+
+private:
+    OpenOnlyDesktop desktop_;
+    FileSettingsStore settings_;
+    TCVToolBoxEdit window_;
+};
+
+void BM_OpenInMainWindow(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    for (auto _ : state) open.open();
+}
+
+// Add Item then Delete Item on the new last row, each painted: the table
+// ends each round as it began.
+void BM_AddItem(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    for (auto _ : state) {
+        w.AddItem1Click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        w.document().select(w.document().table().absenceCount());
+        w.DeleteItem1Click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DeleteItem(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.AddItem1Click();
+        QApplication::processEvents();
+        w.document().select(w.document().table().absenceCount() / 2);  // from the middle: the rows below move up
+        state.ResumeTiming();
+        w.DeleteItem1Click();
+        QApplication::processEvents();
+    }
+}
+
+// To the last row and back to the first, each painted.
+void BM_ScrollToTheEndAndBack(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    for (auto _ : state) {
+        w.AbsGrid->scrollToBottom();
+        w.AbsGrid->viewport()->repaint();
+        w.AbsGrid->scrollToTop();
+        w.AbsGrid->viewport()->repaint();
+    }
+}
+
+// A double click on a row opens the Edit Absence dialog; OK there changes the
+// row and validates every row.
+void BM_EditThroughTheDialog(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    const int row = w.document().table().absenceCount() / 2;
+    w.document().select(row);
+    w.document().press(row);  // the first press of the pair
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TEditAbsenceForm*>(QApplication::activeModalWidget());
+            if (dialog) dialog->Button1->click();
+        });
+        w.document().press(row);  // the second: the dialog, then every row validated
+        QApplication::processEvents();
+    }
+}
+
+#define ROWS ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_CoreLoadAndValidate) ROWS;
+BENCHMARK(BM_CoreValidate) ROWS;
+BENCHMARK(BM_OpenInMainWindow) ROWS;
+BENCHMARK(BM_AddItem) ROWS;
+BENCHMARK(BM_DeleteItem) ROWS;
+BENCHMARK(BM_ScrollToTheEndAndBack) ROWS;
+BENCHMARK(BM_EditThroughTheDialog) ROWS;
 
 }  // namespace
 

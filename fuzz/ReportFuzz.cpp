@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zorozod;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     AbsenceTable table;
-    table.assignAbsences({
-        {"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
-        {"SCK", "Cabin", "SK", "Sick Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
-        {"EMP", "", "", "", "", "", "", "", "", "", "", "", ""},
-        {"ANL", "Pilot", "AL", "Second", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
-    });
+    for (const AbsenceCells& row : std::initializer_list<AbsenceCells>{
+             {"ANL", "Pilot", "AL", "Annual Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
+             {"SCK", "Cabin", "SK", "Sick Leave", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
+             {"EMP", "", "", "", "", "", "", "", "", "", "", "", ""},
+             {"ANL", "Pilot", "AL", "Second", "08:00", "17:00", "07:30", "00:00", "N", "N", "Y", "Y", ""},
+         })
+        table.appendRow(row);
     const AbsenceTable before = table;
     SyncLog log;
     const SyncOutcome outcome = SyncFromReport(SplitLines(bytes), "report.LIS", table, log);

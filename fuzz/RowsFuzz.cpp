@@ -1,6 +1,6 @@
 // Time texts and rows of any bytes: TimeToMinutes and the row rules give a
 // defined result, and the counted duplicate rules agree with comparing every
-// pair of rows.
+// pair of rows, whether every row is counted at once or each new row alone.
 #include "FuzzTargets.h"
 #include "model/RowValidation.h"
 
@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)TimeToMinutes(row[cell]);
         bytes = cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + 1);
         if (++cell == kColumnCount || bytes.empty()) {
-            table.row(table.appendRow()) = row;
+            table.appendRow(row);
             row = AbsenceCells{};
+            // A pass after each new row counts the new rows alone.
+            if (size < 2048) ValidateAllRows(table);
             cell = 0;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #ifndef _WIN32
@@ -43,8 +44,8 @@ TEST(Cli, CheckPrintsEachFaultyRowOfTheSample) {
 TEST(Cli, CheckOfAValidFilePrintsNothing) {
     test::TempDir dir;
     AbsenceTable table;
-    table.row(table.appendRow()) = test::ValidRow("ANL", "AL");
-    table.row(table.appendRow()) = test::ValidRow("ANL", "AL", "Cabin");
+    table.appendRow(test::ValidRow("ANL", "AL"));
+    table.appendRow(test::ValidRow("ANL", "AL", "Cabin"));
     table.setCell(1, kErrors, "stale text from an old save ");  // recomputed, not trusted
     WriteToolBoxFile(dir.file("valid.box"), table, "d");
     const auto result = RunProgram({kExe, "check", dir.file("valid.box")});
@@ -96,7 +97,7 @@ TEST(Cli, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: zorozod", 0), 0u);
     EXPECT_EQ(help.err, "");
-    for (const std::string status : {"0", "1", "2", "3", "4", "64", "74"})
+    for (const std::string status : {"0", "1", "2", "3", "4", "5", "64", "74"})
         EXPECT_NE(help.out.find("\n  " + status + " "), std::string::npos) << "exit status " << status;
     for (const auto& args : std::vector<std::vector<std::string>>{{kExe, "-h"}, {kExe, "check", "x.box", "-h"}}) {
         const auto result = RunProgram(args);
@@ -306,6 +307,58 @@ TEST(CliFaults, ADeviceOrAFifoIsWrittenAsAStreamAndNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// (A sanitizer reserves more address space than any limit here leaves.)
+TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
+    test::TempDir dir;
+    // 1,200 identical absences: each one's Errors text names the 1,199
+    // others twice, 66 MB of text in all from a file of 79 KB.
+    constexpr int kRows = 1200;
+    AbsenceTable table;
+    for (int i = 0; i < kRows; ++i) table.appendRow(test::ValidRow("ANL", "AL"));
+    const std::string box = dir.file("same.box");
+    WriteToolBoxFile(box, table, "d");
+    const std::string before = test::ReadFile(box);
+    constexpr long kLimit = 48L << 20;  // ulimit -v 49152
+
+    // check writes each row's text as it finds it: what it holds stays
+    // proportional to the file.
+    const auto check = RunProgram({kExe, "check", box}, -1, 0, {}, kLimit);
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    std::string messages;
+    for (int i = 1; i < kRows; ++i) messages += "Duplicate 3 Char Code. ";
+    for (int i = 1; i < kRows; ++i) messages += "Duplicate 2 Char Code. ";
+    messages.pop_back();
+    std::string expected;
+    for (int r = 1; r <= kRows; ++r) expected += box + ":" + std::to_string(r) + ": " + messages + "\n";
+    EXPECT_TRUE(check.out == expected) << "check printed " << check.out.size() << " bytes, not " << expected.size();
+
+    // sync must hold the 66 MB it writes: it says so, writes nothing, and
+    // blames neither file.
+    std::string record(141, ' ');
+    record.replace(0, 3, "ANL");
+    record[6] = 'P';
+    record.replace(26, 5, "07:30");
+    record.replace(59, 12, "Annual Leave");
+    record.replace(80, 2, "AL");
+    record.replace(130, 5, "08:00");
+    record.replace(136, 5, "17:00");
+    test::WriteFile(dir.file("keep.LIS"), "#HEADINGBEGIN#\r\nREPORT\r\n#\r\n" + record + "\r\n#END\r\n");
+    const auto sync = RunProgram({kExe, "sync", box, dir.file("keep.LIS")}, -1, 0, {}, kLimit);
+    EXPECT_EQ(sync.exitCode, 5);
+    EXPECT_EQ(sync.err, "zorozod: not enough memory to finish\n");
+    EXPECT_EQ(sync.out, "");
+    EXPECT_EQ(test::ReadFile(box), before);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 2u) << "no temporary file is left";
+
+    // Without the limit the same sync goes through.
+    const auto free = RunProgram({kExe, "sync", box, dir.file("keep.LIS"), "-o", dir.file("out.box")});
+    EXPECT_EQ(free.exitCode, 0) << free.err;
+    EXPECT_GT(test::ReadFile(dir.file("out.box")).size(), expected.size());
+}
+#endif
 #endif
 
 TEST(CliFaults, AFolderThatVanishedOrIsAFileWritesNothing) {
@@ -367,7 +420,7 @@ TEST(CliNames, AFileNameInAnyScriptReachesTheSystem) {
     const std::u8string utf8 = native.u8string();
     const std::string path(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     AbsenceTable table;
-    table.row(table.appendRow()) = test::ValidRow("AN", "AL");
+    table.appendRow(test::ValidRow("AN", "AL"));
     WriteToolBoxFile(path, table, "d");
     const auto result = RunProgram({kExe, "check", path});
     EXPECT_EQ(result.exitCode, 1) << result.err;

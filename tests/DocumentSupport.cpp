@@ -10,7 +10,7 @@ AbsenceTable FiveAbsences() {
     AbsenceTable table;
     for (int i = 1; i <= 5; ++i) {
         const std::string n = std::to_string(i);
-        table.row(table.appendRow()) = ValidRow("A0" + n, "B" + n);
+        table.appendRow(ValidRow("A0" + n, "B" + n));
     }
     return table;
 }

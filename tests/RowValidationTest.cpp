@@ -154,11 +154,63 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
             AbsenceCells row = ValidRow(pick(codes3), pick(codes2), pick(crews));
             row[kOnTime] = test::RandomCell(rng, 4);
             row[kErrors] = test::RandomCell(rng, 6);
-            table.row(table.appendRow()) = row;
+            table.appendRow(row);
         }
         AbsenceTable counted = table;
         ValidateAllRows(counted);
         ASSERT_EQ(counted, PairwiseValidated(table)) << "round " << round;
+        // A few rows appended and removed after a pass (and moved, with none
+        // appended) are counted on their own; more, or any other change in
+        // between, count every row again. Either way the pass gives what
+        // comparing every pair gives, round after round.
+        for (int pass = 0; pass < 4; ++pass) {
+            std::string changes;
+            for (int step = std::uniform_int_distribution<int>(0, 9)(rng); step > 0; --step) {
+                const int n = counted.absenceCount();
+                const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+                const int r = n > 0 ? std::uniform_int_distribution<int>(1, n)(rng) : 0;
+                if (what < 5 || n < 2) {
+                    counted.appendRow(ValidRow(pick(codes3), pick(codes2), pick(crews)));
+                    changes += " append";
+                } else if (what < 8) {
+                    counted.removeRow(r);
+                    changes += " remove " + std::to_string(r);
+                } else if (what < 9) {
+                    counted.moveRow(r, n + 1 - r);
+                    changes += " move " + std::to_string(r);
+                } else {
+                    counted.setCell(r, kTwoCharCode, pick(codes2));
+                    changes += " set " + std::to_string(r);
+                }
+            }
+            AbsenceTable again = counted;
+            ValidateAllRows(again);
+            ASSERT_EQ(again, PairwiseValidated(counted)) << "round " << round << ", pass " << pass << ":" << changes;
+            counted = again;
+        }
+    }
+}
+
+TEST(RowValidation, ACheckOfRowsAsTheyComeGivesWhatThePassOverTheTableGives) {
+    // Many rows, few codes: the counts grow past the room first made for them.
+    std::mt19937 rng(1209);
+    AbsenceTable table;
+    for (int i = 0; i < 5000; ++i) {
+        const int code = std::uniform_int_distribution<int>(0, 2500)(rng);
+        table.appendRow(ValidRow("C" + std::to_string(code), std::to_string(code % 97), i % 3 ? "Pilot" : "Cabin"));
+    }
+    RowsCheck check([&table](std::size_t r) {  // no room made
+        const int row = static_cast<int>(r);
+        return std::array<std::string_view, 3>{table.view(row, kThreeCharCode), table.view(row, kCrewType),
+                                               table.view(row, kTwoCharCode)};
+    });
+    for (int r = 1; r <= table.absenceCount(); ++r) check.add(table.cells(r));
+    ValidateAllRows(table);
+    ASSERT_EQ(check.rowCount(), 5000u);
+    for (int r = 1; r <= table.absenceCount(); ++r) {
+        std::string text;
+        AppendErrorsText(check.errorsOf(static_cast<std::size_t>(r)), text);
+        ASSERT_EQ(text, table.cell(r, kErrors)) << "row " << r;
     }
 }
 

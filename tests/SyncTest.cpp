@@ -334,10 +334,11 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
     for (int round = 0; round < 300; ++round) {
         AbsenceTable table;
         for (int i = std::uniform_int_distribution<int>(0, 8)(rng); i > 0; --i) {
-            AbsenceCells& row = table.row(table.appendRow());
+            AbsenceCells row;
             for (std::string& cell : row) cell = test::RandomCell(rng, 6);
             row[kCrewType] = pick({"Pilot", "Cabin", "", "pilot"});
             row[kTwoCharCode] = pick({"AL", "SK", "12", "", "A"});
+            table.appendRow(row);
         }
         std::vector<std::string> records;
         for (int i = std::uniform_int_distribution<int>(0, 10)(rng); i > 0; --i) {

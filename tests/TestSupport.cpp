@@ -88,7 +88,7 @@ AbsenceCells Row(std::initializer_list<std::string> cells) {
 
 AbsenceTable Table(std::initializer_list<AbsenceCells> rows) {
     AbsenceTable table;
-    table.assignAbsences(std::vector<AbsenceCells>(rows));
+    for (const AbsenceCells& row : rows) table.appendRow(row);
     return table;
 }
 
@@ -152,8 +152,8 @@ HANDLE TemporaryHandle() {
 }  // namespace
 
 ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit,
-                         const std::string& workingFolder) {
-    (void)fileSizeLimit;  // no such limit on this system
+                         const std::string& workingFolder, long memoryLimit) {
+    (void)fileSizeLimit, (void)memoryLimit;  // no such limits on this system
     std::wstring command;
     for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(arg);
     const HANDLE out = TemporaryHandle(), err = TemporaryHandle();
@@ -205,7 +205,7 @@ std::string Drain(int fd) {
 }  // namespace
 
 ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit, int timeLimit,
-                         const std::string& workingFolder) {
+                         const std::string& workingFolder, long memoryLimit) {
     char outName[] = "/tmp/zorozod-out-XXXXXX";
     char errName[] = "/tmp/zorozod-err-XXXXXX";
     const int outFd = ::mkstemp(outName);
@@ -223,6 +223,10 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimi
         if (fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (memoryLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(memoryLimit), static_cast<rlim_t>(memoryLimit)};
+            ::setrlimit(RLIMIT_AS, &limit);
         }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

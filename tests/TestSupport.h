@@ -76,8 +76,10 @@ struct ProcessResult {
 // Runs a program with arguments, stdin from /dev/null, and collects its
 // output. A file size limit (bytes) makes its writes past that size fail; a
 // time limit (seconds, 0: none) ends a program that hangs, with all it
-// started; a working folder (empty: this one) is where it runs.
+// started; a working folder (empty: this one) is where it runs; a memory
+// limit (bytes of address space, as ulimit -v sets it) makes allocations past
+// it fail.
 ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1, int timeLimit = 0,
-                         const std::string& workingFolder = {});
+                         const std::string& workingFolder = {}, long memoryLimit = -1);
 
 }  // namespace zorozod::test

@@ -149,8 +149,9 @@ TEST(ToolBoxWrite, WriteThenReadKeepsEveryCellByteForByte) {
         AbsenceTable table;
         const int n = std::uniform_int_distribution<int>(0, 30)(rng);
         for (int i = 0; i < n; ++i) {
-            AbsenceCells& row = table.row(table.appendRow());
+            AbsenceCells row;
             for (std::string& cell : row) cell = test::RandomCell(rng, 12);
+            table.appendRow(row);
         }
         if (round % 2 == 0) ValidateAllRows(table);  // Errors texts go along too
         const std::string path = dir.file("round.box");

@@ -17,14 +17,19 @@ int AbsenceGridModel::columnCount(const QModelIndex& parent) const { return pare
 
 QVariant AbsenceGridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    return CellToText(table_.cell(gridRow(index.row()), tableColumn(index.column())));
+    const int r = gridRow(index.row()), c = tableColumn(index.column());
+    if (c != kErrors) return CellToText(table_.view(r, c));
+    std::string& errors = errorsText_;  // one buffer for every Errors cell shown
+    errors.clear();
+    table_.appendErrors(r, errors);
+    return CellToText(errors);
 }
 
 QVariant AbsenceGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || section < 0) return {};
     if (orientation == Qt::Horizontal)
-        return section < columnCount() ? CellToText(table_.cell(0, tableColumn(section))) : QVariant();
-    return section < rowCount() ? CellToText(table_.cell(gridRow(section), kThreeCharCode)) : QVariant();
+        return section < columnCount() ? CellToText(table_.view(0, tableColumn(section))) : QVariant();
+    return section < rowCount() ? CellToText(table_.view(gridRow(section), kThreeCharCode)) : QVariant();
 }
 
 Qt::ItemFlags AbsenceGridModel::flags(const QModelIndex& index) const {

@@ -9,6 +9,8 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+
 namespace zorozod {
 
 class AbsenceGridModel : public QAbstractTableModel, private DocumentObserver {
@@ -35,6 +37,7 @@ private:
 
     Document& document_;
     const AbsenceTable& table_;
+    mutable std::string errorsText_;
 };
 
 }  // namespace zorozod

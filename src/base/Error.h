@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zorozod {
 
@@ -23,5 +24,9 @@ private:
 // The operating system's reason for the failure that has just happened (from
 // errno); empty where the system keeps its reasons elsewhere.
 std::string SystemReason();
+
+// Memory that runs out is never a fault of a file's: the core lets
+// std::bad_alloc through, and the windows show this message for it.
+inline constexpr const char* kNotEnoughMemoryMessage = "There is not enough memory to finish this.";
 
 }  // namespace zorozod

@@ -33,18 +33,6 @@ std::string_view UpToNul(std::string_view text) {
 
 LineReader::LineReader(std::string_view text) : text_(UpToNul(text)) {}
 
-bool LineReader::next(std::string_view& line) {
-    const std::size_t n = text_.size();
-    if (start_ >= n) return false;
-    const char* const data = text_.data();
-    std::size_t end = start_;
-    while (end < n && data[end] != '\r' && data[end] != '\n') ++end;
-    line = text_.substr(start_, end - start_);
-    start_ = end + 1;
-    if (end < n && data[end] == '\r' && start_ < n && data[start_] == '\n') ++start_;
-    return true;
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     LineReader reader(text);
@@ -83,7 +71,7 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* s
     if (!file) throw ZoroZodError("Cannot open file " + path, SystemReason());
     std::string bytes;
     std::size_t have = 0;
-    try {
+    {
         // Sized once from the file's length; reading goes on to the real end
         // in case the file changed meanwhile.
         struct _stat64 st {};
@@ -95,8 +83,6 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* s
             have += got;
             if (got == 0) break;
         }
-    } catch (const std::bad_alloc&) {
-        throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     bytes.resize(have);
     if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
@@ -163,13 +149,9 @@ std::string ReadWholeFile(const std::string& path, FileKinds kinds, FileStamp* s
         throw ZoroZodError("Cannot open file " + path, SystemReason());
     if (S_ISDIR(st.st_mode)) throw ZoroZodError("Cannot open file " + path, "Is a directory");
     std::string bytes;
-    try {
-        const std::size_t hint = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-        if (!ReadAll(file.get(), bytes, hint, bytes.max_size() - 1))
-            throw ZoroZodError("Cannot read file " + path, SystemReason());
-    } catch (const std::bad_alloc&) {
-        throw ZoroZodError("Cannot read file " + path, "Not enough memory");
-    }
+    const std::size_t hint = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (!ReadAll(file.get(), bytes, hint, bytes.max_size() - 1))
+        throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile
         *stamp = StampOf(st, DigestOf(bytes));

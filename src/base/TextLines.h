@@ -22,7 +22,26 @@ class LineReader {
 public:
     explicit LineReader(std::string_view text);
     // The next line, or false when the text is used up.
-    bool next(std::string_view& line);
+    bool next(std::string_view& line) {
+        if (start_ >= text_.size()) return false;
+        line = LineAt(text_, start_);
+        return true;
+    }
+
+    // The line that begins at `start` of a text that has no NUL byte there,
+    // by the rules above; `start` moves to the next line's beginning.
+    static std::string_view LineAt(std::string_view text, std::size_t& start) {
+        const std::size_t n = text.size();
+        const char* const data = text.data();
+        std::size_t end = start;
+        // One comparison a byte: only a byte up to CR can end the line.
+        while (end < n && (static_cast<unsigned char>(data[end]) > '\r' || (data[end] != '\r' && data[end] != '\n')))
+            ++end;
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (end < n && data[end] == '\r' && start < n && data[start] == '\n') ++start;
+        return line;
+    }
 
 private:
     std::string_view text_;
@@ -39,7 +58,8 @@ enum class FileKinds { RegularOnly, Any };
 
 // Reads a whole file, opened for reading only; `stamp`, when given, receives
 // what the file held. Throws ZoroZodError when the file cannot be opened or
-// read (a folder cannot be read either).
+// read (a folder cannot be read either), and std::bad_alloc when its bytes
+// do not fit in memory: that is no fault of the file's.
 std::string ReadWholeFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly,
                           FileStamp* stamp = nullptr);
 

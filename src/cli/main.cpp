@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ constexpr int kExitNotWritten = 1;
 constexpr int kExitNotReadable = 2;
 constexpr int kExitReportNotValid = 3;
 constexpr int kExitReportError = 4;
+constexpr int kExitNoMemory = 5;
 constexpr int kExitUsage = 64;
 constexpr int kExitOutputFailed = 74;
 
@@ -69,9 +71,13 @@ constexpr std::string_view kUsage =
     "  2   a FILE is not a toolbox file or cannot be read\n"
     "  3   sync: REPORT does not begin with #HEADINGBEGIN#\n"
     "  4   sync: REPORT breaks off, or cannot be read; the log so far is printed\n"
+    "  5   not enough memory to finish\n"
     "  64  a wrong call; this text is printed on standard error\n"
     "  74  standard output cannot be written\n"
     "Whenever sync does not exit with 0, nothing has been written.\n";
+
+// Output is gathered into pieces of about this size before it is written.
+constexpr std::size_t kWriteChunk = std::size_t{1} << 16;
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
@@ -85,43 +91,71 @@ void Say(const std::string& message) { WriteLine(stderr, "zorozod: " + message);
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// Reads FILE. When it is refused or cannot be read, says so (the system's
-// own message, then what the tool knows of the file) and gives nothing.
-std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
-    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any);
-    switch (read.outcome) {
-        case ToolBoxReadOutcome::Loaded: return std::move(read.table);
+// Says why FILE was not loaded (the system's own message, then what the
+// tool knows of the file); true when it was.
+bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason) {
+    switch (outcome) {
+        case ToolBoxReadOutcome::Loaded: return true;
         case ToolBoxReadOutcome::Refused:
-            WriteLine(stderr, LoadFailureMessage(read.outcome));
+            WriteLine(stderr, LoadFailureMessage(outcome));
             Say(Quoted(path) + " is not a toolbox file: its first line is not " + std::string(kToolBoxSignature) +
                 " or its last line is not " + std::string(kToolBoxEndMarker));
             break;
         case ToolBoxReadOutcome::Error:
-            WriteLine(stderr, LoadFailureMessage(read.outcome));
-            if (!read.reason.empty()) Say("cannot open " + Quoted(path) + ": " + read.reason);
+            WriteLine(stderr, LoadFailureMessage(outcome));
+            if (!reason.empty()) Say("cannot open " + Quoted(path) + ": " + reason);
             else Say(Quoted(path) + " is damaged: it is empty, or it ends before its last absence");
             break;
     }
-    return std::nullopt;
+    return false;
+}
+
+// Reads FILE. When it is refused or cannot be read, says so and gives nothing.
+std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
+    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any, false);
+    if (!LoadedOrSay(path, read.outcome, read.reason)) return std::nullopt;
+    return std::move(read.table);
+}
+
+// Checks one file as it is read, without a table of it: the rows' rules
+// and pairs are counted in one pass over the bytes, and the Errors of each
+// row are written out as they are found.
+int CheckFile(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(path, FileKinds::Any);
+    } catch (const ZoroZodError& e) {
+        LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
+        return kExitNotReadable;
+    }
+    ToolBoxCheck check(bytes);
+    if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
+    int status = 0;
+    std::string out;
+    const std::string prefix = path + ":";
+    for (std::size_t r = 1; r <= check.rowCount(); ++r) {
+        const RowErrors found = check.errorsOf(r);
+        if (found.empty()) continue;
+        status = 1;
+        out += prefix;
+        out += std::to_string(r);
+        out += ": ";
+        AppendErrorsText(found, out);
+        out.back() = '\n';  // for the space that ends the last message
+        if (out.size() >= kWriteChunk) {
+            Write(stdout, out);
+            out.clear();
+        }
+    }
+    Write(stdout, out);
+    return status;
 }
 
 int Check(const std::vector<std::string>& paths) {
     int status = 0;
     for (const std::string& path : paths) {
-        std::optional<AbsenceTable> table = ReadOrSay(path);
-        if (!table) {
-            status = kExitNotReadable;
-            continue;
-        }
-        ValidateAllRows(*table);
-        for (int r = 1; r <= table->absenceCount(); ++r) {
-            std::string_view errors = table->cell(r, kErrors);
-            if (errors.empty()) continue;
-            if (status == 0) status = 1;
-            if (errors.back() == ' ') errors.remove_suffix(1);
-            Write(stdout, path + ":" + std::to_string(r) + ": ");
-            WriteLine(stdout, errors);
-        }
+        const int file = CheckFile(path);
+        if (file == kExitNotReadable || status == 0) status = file;
     }
     return status;
 }
@@ -129,7 +163,15 @@ int Check(const std::vector<std::string>& paths) {
 int Report(const std::string& path) {
     const std::optional<AbsenceTable> table = ReadOrSay(path);
     if (!table) return kExitNotReadable;
-    for (const std::string& line : BuildReportLines(*table)) Write(stdout, line);
+    std::string lines;
+    for (int r = 1; r <= table->absenceCount(); ++r) {
+        AppendReportLine(*table, r, lines);
+        if (lines.size() >= kWriteChunk) {
+            Write(stdout, lines);
+            lines.clear();
+        }
+    }
+    Write(stdout, lines);
     return 0;
 }
 
@@ -279,7 +321,16 @@ int main(int argc, char** argv) {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 #endif
-    int status = Run(Parse(Arguments(argc, argv)));
+    int status = 0;
+    try {
+        status = Run(Parse(Arguments(argc, argv)));
+    } catch (const std::bad_alloc&) {
+        // Whatever was being built is given up; a result file is written
+        // whole or not at all, and only after everything is built.
+        std::fflush(stdout);
+        Say("not enough memory to finish");
+        status = kExitNoMemory;
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Say("cannot write to standard output");
         if (status == 0) status = kExitOutputFailed;

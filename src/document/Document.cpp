@@ -31,7 +31,18 @@ void Document::removeObserver(DocumentObserver* observer) {
 template <class Change>
 void Document::changeTable(const TableChange& change, Change&& apply) {
     for (DocumentObserver* o : observers_) o->tableChanging(change);
-    apply();
+    try {
+        apply();
+    } catch (...) {
+        // A change that failed part-way (memory ran out) may have changed
+        // anything: the views read the whole table again.
+        for (DocumentObserver* o : observers_) o->tableChanged(change);
+        const TableChange reset{TableChange::Kind::Reset};
+        for (DocumentObserver* o : observers_) o->tableChanging(reset);
+        selectedRow_ = 0;
+        for (DocumentObserver* o : observers_) o->tableChanged(reset);
+        throw;
+    }
     if (change.kind == TableChange::Kind::Reset) selectedRow_ = 0;  // a new table has no selection yet
     for (DocumentObserver* o : observers_) o->tableChanged(change);
 }
@@ -192,7 +203,12 @@ void Document::sync() {
             return;
         case SyncOutcome::Done: break;
     }
-    changeTable({TableChange::Kind::Reset}, [&] { ApplySync(run.plan, table_); });
+    try {
+        changeTable({TableChange::Kind::Reset}, [&] { ApplySync(run.plan, table_); });
+    } catch (...) {
+        setChanged(true);  // partly merged: closing asks before the list is lost or saved
+        throw;
+    }
     checkEveryRow();
     setChanged(true);
     if (table_.absenceCount() >= 1) {
@@ -235,7 +251,7 @@ bool Document::moveRow(int from, int to) {
 
 void Document::setRow(int row, const AbsenceCells& cells) {
     if (row < 1 || row > table_.absenceCount()) return;
-    changeTable({TableChange::Kind::Cells, row}, [&] { table_.row(row) = cells; });
+    changeTable({TableChange::Kind::Cells, row}, [&] { table_.setRow(row, cells); });
 }
 
 bool Document::close(const ScreenRect& placement) {

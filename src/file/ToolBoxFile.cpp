@@ -9,42 +9,39 @@
 
 namespace zorozod {
 
-ToolBoxReadResult ParseToolBoxText(std::string_view bytes) {
+ToolBoxReadResult ParseToolBoxText(std::string bytes) {
     ToolBoxReadResult result;
-    // A first look counts the lines and finds the first, the last and the count line.
-    std::int64_t lineCount = 0;
-    std::string_view first, last, countLine;
-    {
-        LineReader reader(bytes);
-        for (std::string_view line; reader.next(line); ++lineCount) {
-            if (lineCount == 0) first = line;
-            if (lineCount == 4) countLine = line;
-            last = line;
-        }
-    }
-    if (lineCount == 0) return result;  // an empty file cannot be read
-    if (first != kToolBoxSignature || last != kToolBoxEndMarker) {
-        result.outcome = ToolBoxReadOutcome::Refused;
-        return result;
-    }
-    if (lineCount < 5) return result;  // no count line
-    const std::int64_t count = ReadLeadingInteger(countLine);
-    const std::int64_t rows = count > 0 ? count : 0;
-    // The cells are lines 6 .. 5 + 13 x N; the count is checked against the
-    // lines that exist before anything is sized by it.
-    if (5 + 13 * rows > lineCount) return result;
-
-    result.table.setRowCount(static_cast<int>(rows) + 1);
-    LineReader reader(bytes);
-    std::string_view line;
-    for (int skip = 0; skip < 5; ++skip) reader.next(line);
-    for (int r = 1; r <= rows; ++r)
-        for (std::string& cell : result.table.row(r)) {
-            reader.next(line);
-            cell.assign(line);
-        }
-    result.outcome = ToolBoxReadOutcome::Loaded;
+    AbsenceTable::Builder rows;
+    const char* const start = bytes.data();
+    result.outcome = ScanToolBoxText(
+        bytes, [&](std::int64_t count) { rows.reserve(static_cast<std::size_t>(count)); },
+        [&](const std::array<std::string_view, kColumnCount>& cells) {
+            std::array<std::uint32_t, kColumnCount> lengths;
+            for (std::size_t c = 0; c < cells.size(); ++c) lengths[c] = static_cast<std::uint32_t>(cells[c].size());
+            rows.addRow(static_cast<std::uint64_t>(cells[0].data() - start), lengths);
+        });
+    if (result.outcome == ToolBoxReadOutcome::Loaded) result.table = rows.finish(std::move(bytes));
     return result;
+}
+
+ToolBoxCheck::ToolBoxCheck(std::string_view bytes)
+    : text_(bytes), check_([this](std::size_t r) {
+          std::size_t at = rowStart_[r - 1];
+          const std::string_view three = LineReader::LineAt(text_, at), crew = LineReader::LineAt(text_, at);
+          return std::array<std::string_view, 3>{three, crew, LineReader::LineAt(text_, at)};
+      }) {
+    outcome_ = ScanToolBoxText(
+        bytes,
+        [&](std::int64_t rows) {
+            rowStart_.reserve(static_cast<std::size_t>(rows));
+            check_.reserve(static_cast<std::size_t>(rows));
+        },
+        [&](const std::array<std::string_view, kColumnCount>& cells) {
+            rowStart_.push_back(static_cast<std::size_t>(cells[0].data() - bytes.data()));
+            RowCells rowCells;
+            std::copy(cells.begin(), cells.begin() + kErrors, rowCells.begin());
+            check_.add(rowCells);
+        });
 }
 
 std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {
@@ -56,17 +53,17 @@ std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {
     return {};
 }
 
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds, bool stamped) {
     std::string bytes;
     FileStamp stamp;
     try {
-        bytes = ReadWholeFile(path, kinds, &stamp);
+        bytes = ReadWholeFile(path, kinds, stamped ? &stamp : nullptr);
     } catch (const ZoroZodError& e) {
         ToolBoxReadResult unreadable;
         unreadable.reason = e.reason().empty() ? "cannot be read" : e.reason();
         return unreadable;
     }
-    ToolBoxReadResult result = ParseToolBoxText(bytes);
+    ToolBoxReadResult result = ParseToolBoxText(std::move(bytes));
     result.stamp = stamp;
     return result;
 }
@@ -74,8 +71,10 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine) {
     const int n = table.absenceCount();
     std::size_t size = 64 + dateLine.size();
-    for (int r = 1; r <= n; ++r)
-        for (const std::string& cell : table.row(r)) size += cell.size() + 2;
+    for (int r = 1; r <= n; ++r) {
+        for (const std::string_view cell : table.cells(r)) size += cell.size() + 2;
+        size += table.errorsSize(r) + 2;
+    }
     std::string out;
     out.reserve(size);
     auto line = [&out](std::string_view text) {
@@ -87,8 +86,11 @@ std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLi
     line(dateLine);
     line(kToolBoxCountHeading);
     line(std::to_string(n));
-    for (int r = 1; r <= n; ++r)
-        for (const std::string& cell : table.row(r)) line(cell);
+    for (int r = 1; r <= n; ++r) {
+        for (const std::string_view cell : table.cells(r)) line(cell);
+        table.appendErrors(r, out);
+        out.append("\r\n");
+    }
     line(kToolBoxEndMarker);
     return out;
 }

@@ -4,6 +4,13 @@
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
+#include "model/RowValidation.h"
+#include "model/TextNumber.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include <string>
 #include <string_view>
@@ -37,13 +44,78 @@ struct ToolBoxReadResult {
     std::string reason;  // why a file that could not be read could not (Error), where the system said
 };
 
+// Reads the text of a toolbox file in one pass: `rows(n)` is told how many
+// absence rows there can be (the count line's number, bounded by what the
+// text can hold), then `row(cells)` is given each absence row's 13 lines, in
+// order, as views of `bytes`, before the outcome is known: a caller keeps
+// what it builds of them only when the outcome is Loaded.
+template <class Rows, class Row>
+ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& row) {
+    LineReader reader(bytes);
+    std::string_view line, first, countLine, last;
+    std::int64_t lineCount = 0;
+    while (lineCount < 5 && reader.next(line)) {
+        if (lineCount == 0) first = line;
+        countLine = last = line;
+        ++lineCount;
+    }
+    std::int64_t count = 0;  // the rows that the count line announces
+    if (lineCount == 5) {
+        count = std::max<std::int64_t>(ReadLeadingInteger(countLine), 0);
+        // Each row takes at least 13 bytes: a count beyond that sizes nothing.
+        rows(std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes.size() / kColumnCount)));
+        std::array<std::string_view, kColumnCount> cells;
+        for (std::int64_t r = 0; r < count; ++r) {
+            std::size_t c = 0;
+            while (c < cells.size() && reader.next(cells[c])) ++c;
+            lineCount += static_cast<std::int64_t>(c);
+            if (c > 0) last = cells[c - 1];
+            if (c < cells.size()) break;  // the text ends before the row does
+            row(cells);
+        }
+    }
+    while (reader.next(line)) {
+        last = line;
+        ++lineCount;
+    }
+    if (lineCount == 0) return ToolBoxReadOutcome::Error;  // an empty file cannot be read
+    if (first != kToolBoxSignature || last != kToolBoxEndMarker) return ToolBoxReadOutcome::Refused;
+    if (lineCount < 5) return ToolBoxReadOutcome::Error;  // no count line
+    // The cells are lines 6 .. 5 + 13 x N.
+    if (5 + 13 * count > lineCount) return ToolBoxReadOutcome::Error;
+    return ToolBoxReadOutcome::Loaded;
+}
+
+// The check of a toolbox text's absence rows, read without a table: the
+// text is read once, and each row costs a few words besides its bytes. The
+// text must last as long as the check.
+class ToolBoxCheck {
+public:
+    explicit ToolBoxCheck(std::string_view bytes);
+    ToolBoxCheck(const ToolBoxCheck&) = delete;
+    ToolBoxCheck& operator=(const ToolBoxCheck&) = delete;
+
+    // The rows' Errors are meaningful only when Loaded.
+    ToolBoxReadOutcome outcome() const { return outcome_; }
+    std::size_t rowCount() const { return check_.rowCount(); }
+    RowErrors errorsOf(std::size_t r) { return check_.errorsOf(r); }
+
+private:
+    std::string_view text_;
+    std::vector<std::size_t> rowStart_;  // where each row's first line begins
+    RowsCheck check_;
+    ToolBoxReadOutcome outcome_;
+};
+
 // Reads the text of a toolbox file. Any byte sequence gives one of the three
 // outcomes; the count line never sizes an allocation beyond what the text holds.
-ToolBoxReadResult ParseToolBoxText(std::string_view bytes);
+ToolBoxReadResult ParseToolBoxText(std::string bytes);
 
 // Reads the file at `path`; a file that cannot be read, or is not of the
 // kinds accepted, is the Error outcome.
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
+// The stamp is taken only when asked for (it costs a pass over the bytes).
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly,
+                                  bool stamped = true);
 
 // The bytes of a toolbox file holding rows 1..N of `table`: 5 + 13 x N + 1
 // lines, each ending in CR LF.

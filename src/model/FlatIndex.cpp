@@ -29,6 +29,22 @@ std::uint64_t HashBytes(std::string_view s, std::uint64_t seed) {
     return Mix(seed ^ tail, 0x589965cc75374cc3ULL ^ s.size());
 }
 
+// The bytes of a text of up to 8 bytes as one word, without a loop: two
+// 4-byte reads that may overlap, or three single bytes. Texts of one length
+// that differ give different words.
+std::uint64_t ShortWord(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+    if (n == 0) return 0;
+    return (static_cast<std::uint64_t>(p[0]) << 16) | (static_cast<std::uint64_t>(p[n / 2]) << 8) | p[n - 1];
+}
+
 }  // namespace
 
 std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
@@ -42,6 +58,11 @@ std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t HashPair(std::string_view first, std::string_view second) {
+    if (first.size() <= 8 && second.size() <= 8) {
+        // Codes and crew types: one mix for both.
+        return Mix(ShortWord(first) ^ (first.size() * 0x9e3779b97f4a7c15ULL),
+                   ShortWord(second) ^ (second.size() * 0xc2b2ae3d27d4eb4fULL));
+    }
     return HashBytes(second, HashBytes(first, 0));
 }
 

@@ -58,7 +58,7 @@ public:
 
     void prefetch([[maybe_unused]] std::uint64_t hash) const {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        if (!slots_.empty()) __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
 #endif
     }
 

@@ -79,6 +79,8 @@ QStringList DialogFilters(QStringList filters) {
 void RunCommand(Desktop& desktop, const std::function<void()>& command) {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        desktop.showError(QString::fromLatin1(kNotEnoughMemoryMessage));
     } catch (const std::exception& e) {
         desktop.showError(QString::fromLocal8Bit(e.what()));
     }

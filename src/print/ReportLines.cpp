@@ -23,20 +23,24 @@ constexpr std::array<std::pair<int, std::size_t>, 11> kPaddedFields = {{
 
 }  // namespace
 
+void AppendReportLine(const AbsenceTable& table, int r, std::string& out) {
+    const RowCells cells = table.cells(r);
+    for (const auto& [column, width] : kPaddedFields) {
+        const std::string_view cell = cells[static_cast<std::size_t>(column)];
+        out += cell;
+        if (cell.size() < width) out.append(width - cell.size(), ' ');
+    }
+    out += cells[kDescription];
+    out += '\n';
+}
+
 std::vector<std::string> BuildReportLines(const AbsenceTable& table) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(table.absenceCount()));
     for (int r = 1; r <= table.absenceCount(); ++r) {
-        const AbsenceCells& row = table.row(r);
         std::string line;
-        line.reserve(46 + row[kDescription].size());
-        for (const auto& [column, width] : kPaddedFields) {
-            const std::string& cell = row[static_cast<std::size_t>(column)];
-            line += cell;
-            if (cell.size() < width) line.append(width - cell.size(), ' ');
-        }
-        line += row[kDescription];
-        line += '\n';
+        line.reserve(46 + table.view(r, kDescription).size());
+        AppendReportLine(table, r, line);
         lines.push_back(std::move(line));
     }
     return lines;

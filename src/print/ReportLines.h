@@ -13,4 +13,7 @@ namespace zorozod {
 // then the description unchanged, then a line feed.
 std::vector<std::string> BuildReportLines(const AbsenceTable& table);
 
+// The line of row r, appended to `out`.
+void AppendReportLine(const AbsenceTable& table, int r, std::string& out);
+
 }  // namespace zorozod

@@ -94,8 +94,8 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
     std::vector<std::pair<std::string_view, std::string_view>> addedKeys;
     auto keyOf = [&](std::uint32_t row) {
         return row <= existing
-                   ? std::pair<std::string_view, std::string_view>(table.cell(static_cast<int>(row), kTwoCharCode),
-                                                                   table.cell(static_cast<int>(row), kCrewType))
+                   ? std::pair<std::string_view, std::string_view>(table.view(static_cast<int>(row), kTwoCharCode),
+                                                                   table.view(static_cast<int>(row), kCrewType))
                    : addedKeys[row - existing - 1];
     };
     FlatIndex firstRow;
@@ -153,24 +153,30 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     for (const SyncPlan::Step& step : plan.steps) {
         const std::string_view line = step.line;
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
+        RowCells cells;
         if (step.adds) {
             table.appendRow();
-            table.setCell(step.row, kTwoCharCode, std::string(code));
-            table.setCell(step.row, kCrewType, std::string(step.pilot ? kPilot : kCabin));
-            table.setCell(step.row, kHardTime, "00:00");
-            table.setCell(step.row, kDisplayInZoroZod, IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y");
+            cells[kTwoCharCode] = code;
+            cells[kCrewType] = step.pilot ? kPilot : kCabin;
+            cells[kHardTime] = "00:00";
+            cells[kDisplayInZoroZod] = IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y";
+        } else {
+            cells = table.cells(step.row);
         }
         const std::string_view description = DescriptionOf(line);
-        AbsenceCells& row = table.row(step.row);
-        row[kThreeCharCode].assign(FieldOf(line, report::kThreeCharCode));
-        row[kDescription].assign(description);
-        row[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
-        row[kOnTime] = TimeCell(FieldOf(line, report::kOnTime), "12:00");
-        row[kOffTime] = TimeCell(FieldOf(line, report::kOffTime), "12:01");
-        row[kCredit] = CreditCell(FieldOf(line, report::kCredit));
-        const char* duty = line[report::kDutyMark - 1] == 'D' ? "Y" : "N";
-        row[kDuty] = duty;
-        row[kCarsDuty] = duty;
+        const std::string onTime = TimeCell(FieldOf(line, report::kOnTime), "12:00");
+        const std::string offTime = TimeCell(FieldOf(line, report::kOffTime), "12:01");
+        const std::string credit = CreditCell(FieldOf(line, report::kCredit));
+        const std::string_view duty = line[report::kDutyMark - 1] == 'D' ? "Y" : "N";
+        cells[kThreeCharCode] = FieldOf(line, report::kThreeCharCode);
+        cells[kDescription] = description;
+        cells[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
+        cells[kOnTime] = onTime;
+        cells[kOffTime] = offTime;
+        cells[kCredit] = credit;
+        cells[kDuty] = duty;
+        cells[kCarsDuty] = duty;
+        table.setCells(step.row, cells);
     }
 
     // The deletion pass: a row stays while a record line carries its 2-char
@@ -191,19 +197,18 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     std::vector<char> keep(static_cast<std::size_t>(n) + 1, 1);
     bool anyKept = false;
     for (int r = 1; r <= n; ++r) {
-        const std::string& crew = table.cell(r, kCrewType);
-        const std::pair<std::string_view, std::string_view> key(table.cell(r, kTwoCharCode),
-                                                                std::string_view(crew).substr(0, 1));
+        const std::string_view crew = table.view(r, kCrewType);
+        const std::pair<std::string_view, std::string_view> key(table.view(r, kTwoCharCode), crew.substr(0, 1));
         if (!crew.empty() &&
             carried.find(HashPair(key.first, key.second), [&](std::uint32_t j) { return carriedKey(j) == key; })) {
             anyKept = true;
             continue;
         }
         if (r == n && !anyKept) {  // the only data row left: emptied, never removed
-            table.row(r) = AbsenceCells{};
+            table.setRow(r, AbsenceCells{});
             break;
         }
-        plan.log.addDeleted("Deleted Code ", table.cell(r, kTwoCharCode));
+        plan.log.addDeleted("Deleted Code ", table.view(r, kTwoCharCode));
         keep[static_cast<std::size_t>(r)] = 0;
     }
     table.removeRows(keep);

@@ -113,7 +113,7 @@ TEST_F(Save, AFileThatCannotBeCreatedWritesNothing) {
 
 TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     AbsenceTable big = FiveAbsences();
-    for (int i = 0; i < 2000; ++i) big.row(big.appendRow()) = ValidRow("B" + std::to_string(i), "x");
+    for (int i = 0; i < 2000; ++i) big.appendRow(ValidRow("B" + std::to_string(i), "x"));
     Document& d = openIn("crew", big);
     const std::string before = ReadFile(d.CurrentFileName());
     d.addItem();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace zorozod::test {
@@ -93,6 +94,24 @@ TEST(EditorArguments, AFileIsOpenedAsOpenOpensItWithItsMessages) {
         EXPECT_NE(ReadFile(dir.file("store/settings.reg")).find("\"Last Dir\"=\"" + c.file + "\""), std::string::npos);
     }
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(EditorArguments, AFileLargerThanMemoryIsSaidToBeSoAndTheWindowGoesOn) {
+    TempDir dir;
+    MakeFolderFor(dir.file("store/settings.reg"));
+    // 3 GB that take no room on the disk, under a limit of 1 GB of memory.
+    const std::string huge = dir.file("huge.box");
+    WriteFile(huge, "");
+    std::filesystem::resize_file(huge, 3LL << 30);
+    const auto result = RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", ZOROZOD_EDITOR_PROBE,
+                                    dir.file("store/settings.reg"), "--answer", huge},
+                                   -1, 60, {}, 1L << 30);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("|ZoroZod Editor - Untitled\nbox: There is not enough memory to finish this.\npeak "),
+              std::string::npos)
+        << result.out;
+}
+#endif
 
 }  // namespace
 }  // namespace zorozod::test

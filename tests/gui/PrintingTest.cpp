@@ -49,9 +49,9 @@ protected:
 
 TEST_F(Printing, TheViewShowsOneReportLinePerRowAndNoErrors) {
     AbsenceTable rows;
-    rows.row(rows.appendRow()) = ValidRow("ANL", "AL");
-    rows.row(rows.appendRow()) = AbsenceCells{};
-    rows.row(rows.appendRow()) = Row({"ABCDE", "Cabin", "SK", "", "08:00"});
+    rows.appendRow(ValidRow("ANL", "AL"));
+    rows.appendRow(AbsenceCells{});
+    rows.appendRow(Row({"ABCDE", "Cabin", "SK", "", "08:00"}));
     TCVToolBoxEdit& w = openWith("rows.box", rows);
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     const auto lines = viewLines(form);
@@ -119,7 +119,7 @@ TEST_F(Printing, CopyToClipboardCopiesTheWholeTextAndLeavesTheViewAsItWas) {
 
 TEST_F(PrintToPdf, PrintWritesTheWholeReportUnderTheFilesName) {
     AbsenceTable rows;
-    for (int i = 100; i < 250; ++i) rows.row(rows.appendRow()) = ValidRow(std::to_string(i), "X");
+    for (int i = 100; i < 250; ++i) rows.appendRow(ValidRow(std::to_string(i), "X"));
     TCVToolBoxEdit& w = open(rows);
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     desktop.pdfFile = dir.file("report.pdf");
@@ -162,7 +162,7 @@ TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
     for (int i = 100; i < 250; ++i) {
         AbsenceCells row = ValidRow(std::to_string(i), "X");
         row[kDescription] = "Recurrent training, simulator";  // a description of the usual length
-        rows.row(rows.appendRow()) = row;
+        rows.appendRow(row);
     }
     TCVToolBoxEdit& w = open(rows);
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());

@@ -26,9 +26,9 @@ std::vector<V> Join(std::vector<V> a, const std::vector<V>& b) {
 // A file whose stored Errors texts differ from what validation gives.
 AbsenceTable StaleErrors() {
     AbsenceTable table;
-    table.row(table.appendRow()) = ValidRow("ANL", "AL");
+    table.appendRow(ValidRow("ANL", "AL"));
     table.setCell(1, kErrors, "stored text ");
-    table.row(table.appendRow()) = Row({"X"});
+    table.appendRow(Row({"X"}));
     return table;
 }
 
