@@ -4,6 +4,7 @@
 #   --editor     building and running the editor only (scripts/start.sh)
 #   --package    also what checks the Debian package (scripts/package.sh)
 #   --windows    also what builds for Windows and runs the result under Wine
+#   --bench      also what times whole programs (scripts/bench.sh)
 set -euo pipefail
 
 # Building the editor, and what it needs when it runs: the platform plugins,
@@ -25,6 +26,7 @@ esac
 case "${1:-}" in
   --package) packages+=(lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin) ;;
   --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+  --bench) packages+=(time bc) ;;
 esac
 
 missing=()
