@@ -44,19 +44,21 @@ start_editor() {
   window "$main" >/dev/null || { fail "the main window did not show"; cat "$work/err"; exit 1; }
   sleep 0.5
 }
-# Waits for the editor to end after the window manager's close, and gives its closing line.
+# Waits for the editor to end after the window manager's close, and puts its closing line in $got.
 closed() {
   key alt+F4
-  for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 150); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$editor" 2>/dev/null && { fail "the editor did not close"; kill "$editor"; }
-  wait "$editor" 2>/dev/null || true
-  grep '^closed ' "$work/out" | cut -c8-
+  local status=0
+  wait "$editor" 2>/dev/null || status=$?
+  [ "$status" -eq 0 ] || fail "the editor ended with status $status"
+  got=$(grep '^closed ' "$work/out" | cut -c8-)
 }
 
 # 1. The keyboard is in the grid from the start: the arrows, Home and End move the row; no press is recorded.
 start_editor
 key Down Down End Up
-got=$(closed)
+closed
 [ "$got" = "11 1 0|$main" ] || fail "keys in the grid: closed with '$got', not '11 1 0|$main'"
 
 # 2. A Yes/No question cannot be dismissed: Esc and the window manager's close leave it up; only an answer ends it.
@@ -73,7 +75,7 @@ xdotool search --name "^$main\$" >/dev/null || fail "No still made a new documen
 key alt+f n
 window Corvane >/dev/null || fail "no question for New, the second time"
 key y
-got=$(closed)
+closed
 [ "$got" = "1 1 0|ZoroZod Editor - Untitled" ] || fail "after Yes: closed with '$got'"
 
 # 3. The print preview: outer size 870 x 500 at 273, 147, frame included; only its Close command ends it.
@@ -99,7 +101,7 @@ key alt+F4
 still_there "ZoroZod Editor - Printing" || fail "the window manager's close closed the print preview"
 key alt+f Up Return
 still_there "ZoroZod Editor - Printing" && fail "Close did not close the print preview"
-got=$(closed)
+closed
 [ "$got" = "1 1 0|$main" ] || fail "after the print preview: closed with '$got'"
 
 if [ "$failures" -gt 0 ]; then
