@@ -12,7 +12,7 @@ cmake --build build-fuzz
 
 mkdir -p build-fuzz/findings
 status=0
-for target in toolbox report rows settings; do
+for target in toolbox report rows csv settings; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$target/." "$work/"
   log=build-fuzz/fuzz-$target.log

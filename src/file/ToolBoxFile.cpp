@@ -24,12 +24,14 @@ ToolBoxReadResult ParseToolBoxText(std::string bytes) {
     return result;
 }
 
+std::array<std::string_view, 3> ToolBoxCheck::codesOf(std::size_t r) const {
+    std::size_t at = rowStart_[r - 1];
+    const std::string_view three = LineReader::LineAt(text_, at), crew = LineReader::LineAt(text_, at);
+    return {three, crew, LineReader::LineAt(text_, at)};
+}
+
 ToolBoxCheck::ToolBoxCheck(std::string_view bytes)
-    : text_(bytes), check_([this](std::size_t r) {
-          std::size_t at = rowStart_[r - 1];
-          const std::string_view three = LineReader::LineAt(text_, at), crew = LineReader::LineAt(text_, at);
-          return std::array<std::string_view, 3>{three, crew, LineReader::LineAt(text_, at)};
-      }) {
+    : text_(bytes), check_([this](std::size_t r) { return codesOf(r); }) {
     outcome_ = ScanToolBoxText(
         bytes,
         [&](std::int64_t rows) {
@@ -42,6 +44,39 @@ ToolBoxCheck::ToolBoxCheck(std::string_view bytes)
             std::copy(cells.begin(), cells.begin() + kErrors, rowCells.begin());
             check_.add(rowCells);
         });
+}
+
+ToolBoxRows::ToolBoxRows(std::string bytes) : text_(std::move(bytes)) {
+    const char* const start = text_.data();
+    outcome_ = ScanToolBoxText(
+        text_, [&](std::int64_t rows) { rows_.reserve(static_cast<std::size_t>(rows)); },
+        [&](const std::array<std::string_view, kColumnCount>& cells) {
+            rows_.push_back({static_cast<std::size_t>(cells[0].data() - start),
+                             static_cast<std::size_t>(cells[kErrors].data() - start)});
+        });
+    if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {};
+}
+
+std::string_view ToolBoxRows::view(int r, int c) const {
+    const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    std::size_t at = c == kErrors ? row.errors : row.start;
+    std::string_view line;
+    for (int i = c == kErrors ? kErrors : 0; i <= c; ++i) line = LineReader::LineAt(text_, at);
+    return line;
+}
+
+RowCells ToolBoxRows::cells(int r) const {
+    std::size_t at = rows_[static_cast<std::size_t>(r) - 1].start;
+    RowCells cells;
+    for (std::string_view& cell : cells) cell = LineReader::LineAt(text_, at);
+    return cells;
+}
+
+std::pair<std::string_view, std::string_view> ToolBoxRows::key(int r) const {
+    std::size_t at = rows_[static_cast<std::size_t>(r) - 1].start;
+    LineReader::LineAt(text_, at);  // the 3-char code
+    const std::string_view crew = LineReader::LineAt(text_, at);
+    return {crew, LineReader::LineAt(text_, at)};
 }
 
 std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {

@@ -99,11 +99,45 @@ public:
     ToolBoxReadOutcome outcome() const { return outcome_; }
     std::size_t rowCount() const { return check_.rowCount(); }
     RowErrors errorsOf(std::size_t r) { return check_.errorsOf(r); }
+    // Row r's 3-char code, crew type and 2-char code.
+    std::array<std::string_view, 3> codesOf(std::size_t r) const;
 
 private:
     std::string_view text_;
     std::vector<std::size_t> rowStart_;  // where each row's first line begins
     RowsCheck check_;
+    ToolBoxReadOutcome outcome_;
+};
+
+// The absence rows of a toolbox text read in place, without a table: the
+// text is held once, and each row costs a word besides its bytes.
+class ToolBoxRows {
+public:
+    explicit ToolBoxRows(std::string bytes);
+
+    // The rows are meaningful only when Loaded.
+    ToolBoxReadOutcome outcome() const { return outcome_; }
+    int absenceCount() const { return static_cast<int>(rows_.size()); }
+    // The bytes of the text, which its cells take with their line breaks.
+    std::size_t cellBytes() const { return text_.size(); }
+    // Cell c (0 to 12) of absence row r (1..N), and cells 0 to 11.
+    std::string_view view(int r, int c) const;
+    RowCells cells(int r) const;
+    // Its crew type and 2-char code.
+    std::pair<std::string_view, std::string_view> key(int r) const;
+    void appendErrors(int r, std::string& out) const { out += view(r, kErrors); }
+    // Its lines of cells 0 to 11, line breaks included.
+    std::string_view cellsText(int r) const {
+        const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+        return std::string_view(text_).substr(row.start, row.errors - row.start);
+    }
+
+private:
+    struct Row {
+        std::size_t start, errors;  // where its first line and its Errors line begin
+    };
+    std::string text_;
+    std::vector<Row> rows_;
     ToolBoxReadOutcome outcome_;
 };
 

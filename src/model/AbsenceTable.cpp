@@ -56,6 +56,10 @@ void AppendErrorsText(const RowErrors& found, std::string& out) {
     EachMessage(found, [&out](std::string_view m) { out += m; });
 }
 
+void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message) {
+    EachMessage(found, message);
+}
+
 std::size_t ErrorsTextSize(const RowErrors& found) {
     std::size_t size = found.sameThree * kMessages[2].size() + found.sameTwo * kMessages[5].size();
     for (int step = 1; step <= 14; ++step)
@@ -114,10 +118,14 @@ AbsenceTable AbsenceTable::Builder::finish(std::string&& text) {
     // lasts holds only its cells (the copy is made before anything else
     // needs memory).
     if (text.capacity() - text.size() > text.size() / 8) text.shrink_to_fit();
+    return finishPacked(std::move(text));
+}
+
+AbsenceTable AbsenceTable::Builder::finishPacked(std::string&& cells) {
     AbsenceTable table;
     table.rows_ = std::move(rows_);
     rows_.assign(1, Row{});
-    table.adoptBytes(std::move(text));
+    table.adoptBytes(std::move(cells));
     return table;
 }
 

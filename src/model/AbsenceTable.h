@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ struct RowErrors {
 // The Errors text of what validation found: the messages of the failed
 // steps in their order, each ending in one space.
 void AppendErrorsText(const RowErrors& found, std::string& out);
+// Each of those messages in turn, with its closing space.
+void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message);
 std::size_t ErrorsTextSize(const RowErrors& found);
 
 class AbsenceTable {
@@ -174,6 +177,9 @@ public:
         // text, of these lengths.
         void addRow(std::uint64_t start, const std::array<std::uint32_t, kColumnCount>& lengths);
         AbsenceTable finish(std::string&& text);
+        // The same of a text that holds the rows' cells one after another,
+        // without line breaks: it is taken as it is.
+        AbsenceTable finishPacked(std::string&& cells);
 
     private:
         std::vector<Row> rows_;

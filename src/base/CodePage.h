@@ -1,0 +1,27 @@
+// Windows-1252, the code page of the cells, and UTF-8, the text of the
+// world outside: spreadsheets, monitoring scripts, the windows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorozod {
+
+// The character of a cell's byte. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own code points, so
+// that every byte comes back.
+char32_t CharacterOfByte(unsigned char byte);
+// The byte of a character; nothing when the code page has none for it.
+std::optional<char> ByteOfCharacter(char32_t character);
+
+// Appends the UTF-8 of a character.
+void AppendUtf8(char32_t character, std::string& out);
+// Appends the UTF-8 of a cell's bytes, each read as its character.
+void AppendCellAsUtf8(std::string_view cell, std::string& out);
+// The character whose UTF-8 begins at `at`, which moves past it; nothing
+// when the bytes there are not UTF-8 (too long a form, a surrogate, a
+// sequence cut short), and `at` stays.
+std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& at);
+
+}  // namespace zorozod

@@ -1,0 +1,235 @@
+#include "file/CsvFile.h"
+
+#include "base/CodePage.h"
+#include "file/ToolBoxFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace zorozod {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void AppendCsvCell(std::string_view cell, std::string& out) {
+    // Most cells are ASCII with nothing to quote: they are copied whole.
+    bool plain = cell.empty() || (cell.front() != ' ' && cell.back() != ' ');
+    for (std::size_t i = 0; plain && i < cell.size(); ++i) {
+        const char c = cell[i];
+        plain = static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"';
+    }
+    if (plain) {
+        out += cell;
+        return;
+    }
+    const bool quoted = cell.find_first_of(",\"") != std::string_view::npos ||
+                        (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+    if (!quoted) {
+        AppendCellAsUtf8(cell, out);
+        return;
+    }
+    out += '"';
+    for (std::size_t at = 0; at < cell.size();) {
+        const std::size_t quote = cell.find('"', at);
+        AppendCellAsUtf8(cell.substr(at, quote - at), out);
+        if (quote == std::string_view::npos) break;
+        out += "\"\"";
+        at = quote + 1;
+    }
+    out += '"';
+}
+
+// A cell of a record as it stands in the text: quoted cells without their
+// quotes, a doubled quote still doubled.
+struct RawCell {
+    std::string_view text;
+    bool quoted = false;
+};
+
+// A comma, a quote or a line break: where an unquoted cell ends (or is malformed).
+inline bool EndsUnquotedCell(char c) {
+    return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n');
+}
+
+// Reads the records of a CSV text one by one.
+class CsvReader {
+public:
+    explicit CsvReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return at_ >= text_.size(); }
+    std::size_t line() const { return line_; }
+
+    // The next record's cells; false with `fault` set when it is malformed.
+    bool next(std::vector<RawCell>& cells, CsvFault& fault) {
+        cells.clear();
+        for (;;) {
+            RawCell& cell = cells.emplace_back();
+            if (at_ < text_.size() && text_[at_] == '"') {
+                if (!quoted(cell, fault)) return false;
+            } else {
+                std::size_t end = at_;
+                while (end < text_.size() && !EndsUnquotedCell(text_[end])) ++end;
+                cell.text = text_.substr(at_, end - at_);
+                at_ = end;
+                if (at_ < text_.size() && text_[at_] == '"')
+                    return fail(fault, line_, "a quote inside a cell that does not begin with one");
+            }
+            if (at_ >= text_.size()) return true;
+            if (text_[at_] == ',') {
+                ++at_;
+                continue;
+            }
+            endLine();
+            return true;
+        }
+    }
+
+private:
+    bool quoted(RawCell& cell, CsvFault& fault) {
+        const std::size_t opened = line_, begin = ++at_;
+        for (;;) {
+            const std::size_t quote = text_.find('"', at_);
+            if (quote == std::string_view::npos) return fail(fault, opened, "a quote is opened and never closed");
+            const std::string_view part = text_.substr(at_, quote - at_);
+            if (std::any_of(part.begin(), part.end(), [](char c) { return c == '\r' || c == '\n'; }))
+                return fail(fault, opened,
+                            "a line break inside a cell: a toolbox holds each cell on a line of its own");
+            at_ = quote + 1;
+            if (at_ < text_.size() && text_[at_] == '"') {
+                ++at_;
+                continue;
+            }
+            if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n')
+                return fail(fault, line_, "text after the quote that closes a cell");
+            cell = {text_.substr(begin, quote - begin), true};
+            return true;
+        }
+    }
+
+    void endLine() {
+        if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+        ++at_;
+        ++line_;
+    }
+
+    static bool fail(CsvFault& fault, std::size_t line, std::string what) {
+        fault = {line, std::move(what)};
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+};
+
+// Appends a cell's UTF-8 text as Windows-1252 bytes (a doubled quote of a
+// quoted cell as one); nothing when it cannot be, with `fault` set.
+bool AppendCellBytes(const RawCell& raw, std::string& out, std::size_t line, int row, int column, CsvFault& fault) {
+    const std::string_view text = raw.text;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // A run of ASCII bytes but NUL and the quote is its own Windows-1252.
+        std::size_t end = at;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) - 1u < 0x7Fu && text[end] != '"') ++end;
+        out.append(text.data() + at, end - at);
+        at = end;
+        if (at == text.size()) break;
+        if (text[at] == '"') {  // doubled: the reader let no other quote through
+            out += '"';
+            at += 2;
+            continue;
+        }
+        const std::optional<char32_t> c = ReadUtf8(text, at);
+        const std::optional<char> byte = !c || *c == 0 ? std::nullopt : ByteOfCharacter(*c);
+        if (!byte) {
+            std::string what = "absence " + std::to_string(row) + ", column \"" +
+                               std::string(kColumnHeadings[static_cast<std::size_t>(column)]) + "\": ";
+            if (!c) {
+                what += "bytes that are not UTF-8";
+            } else {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+                what += std::string("the character ") + code + " has no byte in Windows-1252, the toolbox's code page";
+            }
+            fault = {line, std::move(what)};
+            return false;
+        }
+        out += *byte;
+    }
+    return true;
+}
+
+template <class Rows>
+std::string FormatRows(const Rows& rows, bool bom) {
+    std::string out;
+    // About what the cells take, with a separator each and room for some quotes.
+    const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
+    out.reserve(cells + cells / 16 + kByteOrderMark.size());
+    if (bom) out += kByteOrderMark;
+    for (const std::string_view heading : kColumnHeadings) {
+        AppendCsvCell(heading, out);
+        out += heading == kColumnHeadings.back() ? "\r\n" : ",";
+    }
+    std::string errors;
+    for (int r = 1; r <= rows.absenceCount(); ++r) {
+        const RowCells cells = rows.cells(r);
+        for (const std::string_view cell : cells) {
+            AppendCsvCell(cell, out);
+            out += ',';
+        }
+        errors.clear();
+        rows.appendErrors(r, errors);
+        AppendCsvCell(errors, out);
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormatCsv(const AbsenceTable& table, bool bom) { return FormatRows(table, bom); }
+std::string FormatCsv(const ToolBoxRows& rows, bool bom) { return FormatRows(rows, bom); }
+
+std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    CsvReader reader(text);
+    CsvFault fault;
+    std::vector<RawCell> cells;
+    if (reader.atEnd()) return CsvFault{1, "no heading row"};
+    if (!reader.next(cells, fault)) return fault;
+    bool headings = cells.size() == kColumnHeadings.size();
+    std::string heading;
+    for (std::size_t c = 0; headings && c < cells.size(); ++c) {
+        heading.clear();
+        headings =
+            AppendCellBytes(cells[c], heading, 1, 0, static_cast<int>(c), fault) && heading == kColumnHeadings[c];
+    }
+    if (!headings) return CsvFault{1, "the heading row is not the 13 column headings, \"3 Char Code\" to \"Errors\""};
+    // The cells go one after another into one text that becomes the table's own.
+    std::string bytes;
+    bytes.reserve(text.size());
+    AbsenceTable::Builder builder;
+    std::array<std::uint32_t, kColumnCount> lengths{};
+    for (int r = 1; !reader.atEnd(); ++r) {
+        const std::size_t line = reader.line();
+        if (!reader.next(cells, fault)) return fault;
+        if (cells.size() != kColumnHeadings.size())
+            return CsvFault{line, std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
+                                      " where an absence has 13"};
+        const std::size_t start = bytes.size();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t before = bytes.size();
+            if (!AppendCellBytes(cells[c], bytes, line, r, static_cast<int>(c), fault)) return fault;
+            if (bytes.size() - before > UINT32_MAX) return CsvFault{line, "a cell of more than 4 GB"};
+            lengths[c] = static_cast<std::uint32_t>(bytes.size() - before);
+        }
+        builder.addRow(start, lengths);
+    }
+    return builder.finishPacked(std::move(bytes));
+}
+
+}  // namespace zorozod

@@ -1,0 +1,115 @@
+#include "file/CsvFile.h"
+
+#include "TestSupport.h"
+#include "base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace zorozod {
+namespace {
+
+const std::string kHeadings =
+    "3 Char Code,P/C,2 Char Code,Code Description,On Time,Off Time,Credit,Hard Time,Duty,CARs Duty,Inside "
+    "Window,Display In ZoroZod,Errors\r\n";
+
+std::vector<AbsenceCells> Rows(const AbsenceTable& table) {
+    std::vector<AbsenceCells> rows;
+    for (int r = 1; r <= table.absenceCount(); ++r) rows.push_back(table.row(r));
+    return rows;
+}
+
+TEST(CsvFile, CellsAreQuotedOnlyWhereTheyMustAndWrittenAsUtf8) {
+    AbsenceTable table;
+    table.appendRow(test::Row({"ANL", "Pilot", "AL", "Leave, \"annual\"", " 08:00", "", "caf\xE9 \x80", "\x81\x9D"}));
+    EXPECT_EQ(
+        FormatCsv(table, false),
+        kHeadings +
+            "ANL,Pilot,AL,\"Leave, \"\"annual\"\"\",\" 08:00\",,caf\xC3\xA9 \xE2\x82\xAC,\xC2\x81\xC2\x9D,,,,,\r\n");
+    EXPECT_EQ(FormatCsv(table, true).substr(0, 6),
+              "\xEF\xBB\xBF"
+              "3 C");
+}
+
+// Any table of cells that a toolbox can hold (every byte but CR, LF and
+// NUL) comes back from its CSV as it was, byte for byte, with or without the
+// byte order mark.
+TEST(CsvFile, EveryCellComesBackByteForByte) {
+    std::mt19937 rng(1252);
+    std::uniform_int_distribution<int> rows(0, 12);
+    for (int round = 0; round < 400; ++round) {
+        AbsenceTable table;
+        for (int r = rows(rng); r > 0; --r) {
+            AbsenceCells row;
+            for (std::string& cell : row) cell = test::RandomCell(rng, 12);
+            table.appendRow(row);
+        }
+        for (const bool bom : {false, true}) {
+            const auto read = ParseCsv(FormatCsv(table, bom));
+            ASSERT_TRUE(std::holds_alternative<AbsenceTable>(read))
+                << "round " << round << ": " << std::get<CsvFault>(read).what;
+            EXPECT_EQ(Rows(std::get<AbsenceTable>(read)), Rows(table)) << "round " << round;
+        }
+    }
+}
+
+TEST(CsvFile, EveryByteHasACharacterAndBack) {
+    for (int b = 1; b < 256; ++b) {
+        const char32_t c = CharacterOfByte(static_cast<unsigned char>(b));
+        EXPECT_EQ(ByteOfCharacter(c), std::optional<char>(static_cast<char>(b))) << "byte " << b;
+    }
+    EXPECT_EQ(CharacterOfByte(0x80), U'\u20AC');
+    EXPECT_EQ(CharacterOfByte(0x9F), U'\u0178');
+    EXPECT_EQ(ByteOfCharacter(U'\u0100'), std::nullopt);
+    EXPECT_EQ(ByteOfCharacter(U'\u0080'), std::nullopt);  // 0x80 is the euro sign
+}
+
+TEST(CsvFile, WhatIsMalformedOrCannotBeAToolboxIsRefusedWithItsLine) {
+    const std::string row = "ANL,Pilot,AL,Leave,08:00,17:00,07:30,00:00,N,N,Y,Y,\r\n";
+    const std::vector<std::tuple<const char*, std::string, std::size_t, std::string>> cases = {
+        {"empty", "", 1, "no heading row"},
+        {"other headings", "a,b,c\r\n" + row, 1, "the heading row is not the 13 column headings"},
+        {"separated by semicolons", "3 Char Code;P/C;2 Char Code\r\n", 1, "the heading row is not"},
+        {"too few cells", kHeadings + row + "ANL,Pilot\r\n", 3, "2 cells where an absence has 13"},
+        {"too many cells", kHeadings + "ANL,Pilot,AL,Leave,08:00,17:00,07:30,00:00,N,N,Y,Y,,x\r\n", 2,
+         "14 cells where an absence has 13"},
+        {"a blank line", kHeadings + "\r\n" + row, 2, "1 cell where an absence has 13"},
+        {"a quote never closed", kHeadings + row + "ANL,\"Pilot,AL\r\n", 3, "a quote is opened and never closed"},
+        {"a line break in a quoted cell", kHeadings + "ANL,Pilot,\"A\r\nL\",Leave,,,,,,,,,\r\n", 2,
+         "a line break inside a cell"},
+        {"text after a closing quote", kHeadings + "ANL,\"Pilot\"x,AL,,,,,,,,,,\r\n", 2,
+         "text after the quote that closes a cell"},
+        {"a quote inside an unquoted cell", kHeadings + "AN\"L,Pilot,AL,,,,,,,,,,\r\n", 2,
+         "a quote inside a cell that does not begin with one"},
+        {"bytes that are not UTF-8", kHeadings + row + "ANL,Pilot,AL,caf\xE9,,,,,,,,,\r\n", 3,
+         "absence 2, column \"Code Description\": bytes that are not UTF-8"},
+        {"a character Windows-1252 has not", kHeadings + "ANL,Pilot,\xC4\x80L,,,,,,,,,,\n", 2,
+         "absence 1, column \"2 Char Code\": the character U+0100 has no byte in Windows-1252"},
+        {"a NUL", kHeadings + "ANL,Pi" + std::string(1, '\0') + "lot,AL,,,,,,,,,,\n", 2,
+         "absence 1, column \"P/C\": the character U+0000"},
+    };
+    for (const auto& [name, text, line, what] : cases) {
+        const auto read = ParseCsv(text);
+        ASSERT_TRUE(std::holds_alternative<CsvFault>(read)) << name;
+        EXPECT_EQ(std::get<CsvFault>(read).line, line) << name;
+        EXPECT_NE(std::get<CsvFault>(read).what.find(what), std::string::npos)
+            << name << ": " << std::get<CsvFault>(read).what;
+    }
+}
+
+TEST(CsvFile, LineEndsAndTheLastLineAreTakenAsSpreadsheetsWriteThem) {
+    const std::string cells = "ANL,Pilot,AL,\"a \"\"b\"\"\",,,,,,,,,";
+    const std::string headings = kHeadings.substr(0, kHeadings.size() - 2);
+    for (const std::string& text : {headings + "\n" + cells + "\n", headings + "\r\n" + cells,
+                                    "\xEF\xBB\xBF" + headings + "\r" + cells + "\r\n"}) {
+        const auto read = ParseCsv(text);
+        ASSERT_TRUE(std::holds_alternative<AbsenceTable>(read)) << std::get<CsvFault>(read).what;
+        const AbsenceTable& table = std::get<AbsenceTable>(read);
+        ASSERT_EQ(table.absenceCount(), 1);
+        EXPECT_EQ(table.cell(1, kDescription), "a \"b\"");
+    }
+}
+
+}  // namespace
+}  // namespace zorozod
