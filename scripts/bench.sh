@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole-program benchmarks: zorozod check, report and sync, and saving,
-# on generated toolboxes of 100,000 and 1,000,000 absences (7 duplicates a
+# The whole-program benchmarks: zorozod check, report, sync, diff, export and
+# import, and saving, on generated toolboxes of 100,000 and 1,000,000 absences (7 duplicates a
 # row, as a million rows needs) against `wc -l` on the same file and
 # `cat FILE > OUT` plus fsync; then the editor's peak memory after Open.
 # Each figure is the median of RUNS runs (default 5) of CPU seconds (user +
@@ -38,21 +38,29 @@ measure() {
 }
 
 exe=${ZOROZOD:-build/zorozod}
-printf '%-34s %8s %8s %10s %9s\n' "command" "CPU s" "wall s" "peak MiB" "x wc -l"
+printf '%-34s %8s %8s %10s %9s %9s\n' "command" "CPU s" "wall s" "peak MiB" "x wc -l" "x check"
 for rows in 100000 1000000; do
   box="$files/dup8-$rows.box" lis="$files/report-$rows.LIS" out="$files/out-$rows.box"
   read -r floor _ _ < <(measure wc -l "$box")
+  read -r check _ _ < <(measure "$exe" check "$box")
   row() {
     local name=$1 cpu wall kb
     shift
     read -r cpu wall kb < <(measure "$@")
-    printf '%-34s %8.3f %8.2f %10.1f %9.1f\n' "$name $rows" "$cpu" "$wall" "$(echo "$kb / 1024" | bc -l)" \
-      "$(echo "$cpu / ($floor + 0.0005)" | bc -l)"
+    printf '%-34s %8.3f %8.2f %10.1f %9.1f %9.2f\n' "$name $rows" "$cpu" "$wall" "$(echo "$kb / 1024" | bc -l)" \
+      "$(echo "$cpu / ($floor + 0.0005)" | bc -l)" "$(echo "$cpu / ($check + 0.0005)" | bc -l)"
   }
   row "wc -l" wc -l "$box"
   row "zorozod check" "$exe" check "$box"
   row "zorozod report" "$exe" report "$box"
   row "zorozod sync -o OUT" "$exe" sync "$box" "$lis" -o "$out"
+  # OUT is a toolbox as the editor saves it, its Errors current: what that
+  # sync changed, and OUT to a spreadsheet and back (x check: of check OUT).
+  read -r check _ _ < <(measure "$exe" check "$out")
+  row "zorozod check OUT" "$exe" check "$out"
+  row "zorozod diff FILE OUT" "$exe" diff "$box" "$out"
+  row "zorozod export OUT -o CSV" "$exe" export "$out" -o "$files/list-$rows.csv"
+  row "zorozod import CSV -o OUT2" "$exe" import "$files/list-$rows.csv" -o "$files/import-$rows.box"
   # Saving's floor: the file that sync writes, copied and flushed to disk
   # (BM_Write of build/bench/zorozod_core_bench saves the same table).
   row "cat OUT > COPY; sync COPY" sh -c "cat '$out' > '$files/copy.box' && sync '$files/copy.box'"

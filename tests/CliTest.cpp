@@ -117,7 +117,7 @@ TEST(Cli, AWrongCallSaysWhatIsWrongThenTheUsage) {
         {{"check"}, "check needs at least one FILE"},
         {{"report", "a.box", "b.box"}, "report takes one FILE"},
         {{"sync", "a.box"}, "sync takes a FILE and a REPORT"},
-        {{"check", "a.box", "-o", "x.box"}, "-o is an option of sync only"},
+        {{"check", "a.box", "-o", "x.box"}, "-o is not an option of check"},
         {{"-x", "check", "a.box"}, "unknown option '-x'"},
         {{"sync", "a.box", "r.LIS", "-o"}, "-o needs a file"},
         {{"sync", "a.box", "r.LIS", "-o", "x", "-o", "y"}, "-o is given twice"},

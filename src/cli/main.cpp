@@ -1,17 +1,16 @@
 // zorozod: the editor's core for batch work on toolbox files.
+#include "base/CodePage.h"
 #include "base/Error.h"
 #include "base/TextLines.h"
 #include "base/Version.h"
-#include "file/DateLine.h"
+#include "cli/Tool.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <new>
 #include <optional>
 #include <string>
@@ -31,23 +30,15 @@
 namespace {
 
 using namespace zorozod;
-
-constexpr int kExitNotWritten = 1;
-constexpr int kExitNotReadable = 2;
-constexpr int kExitReportNotValid = 3;
-constexpr int kExitReportError = 4;
-constexpr int kExitNoMemory = 5;
-constexpr int kExitUsage = 64;
-constexpr int kExitOutputFailed = 74;
-
-// The date line's patterns of the tool: 09-12-2007 14:05:33.
-constexpr std::string_view kShortDatePattern = "dd/MM/yyyy";
-constexpr std::string_view kLongTimePattern = "HH:mm:ss";
+using namespace zorozod::tool;
 
 constexpr std::string_view kUsage =
-    "Usage: zorozod check FILE...\n"
+    "Usage: zorozod check [--json] FILE...\n"
     "       zorozod report FILE\n"
     "       zorozod sync FILE REPORT [-o OUT]\n"
+    "       zorozod diff [--errors] [--order] OLD NEW\n"
+    "       zorozod export [--bom] FILE [-o CSV]\n"
+    "       zorozod import CSV [-o OUT]\n"
     "       zorozod --help | --version\n"
     "\n"
     "Commands:\n"
@@ -58,77 +49,94 @@ constexpr std::string_view kUsage =
     "                  synchronise FILE with the transaction code REPORT, print the\n"
     "                  log and write the result over FILE, safely and without a\n"
     "                  backup copy\n"
+    "  diff OLD NEW    print what changed from toolbox OLD to toolbox NEW, in NEW's\n"
+    "                  order: absences added, removed and changed, matched by crew\n"
+    "                  type and 2-char code, each changed cell with its old and new\n"
+    "                  text\n"
+    "  export FILE     write the toolbox FILE as CSV (UTF-8, a heading row, then one\n"
+    "                  row per absence), to standard output or CSV\n"
+    "  import CSV      read a CSV as export writes it, validate every absence and\n"
+    "                  write the toolbox, to standard output or OUT\n"
     "\n"
     "Options (before or after the files; -- ends them):\n"
     "  -o OUT          sync: write the result to OUT instead of FILE; - writes it\n"
-    "                  to standard output, and the log to standard error\n"
+    "                  to standard output, and the log to standard error;\n"
+    "                  export, import: write to OUT, safely, instead of standard output\n"
+    "  --json          check: print one JSON object a line for each faulty absence:\n"
+    "                  file, row, threeCharCode, crewType, twoCharCode, messages\n"
+    "  --errors        diff: compare the Errors cells too\n"
+    "  --order         diff: also print the absences that only moved\n"
+    "  --bom           export: begin with the byte order mark some spreadsheets need\n"
     "  -h, --help      print this text\n"
     "  --version       print the version\n"
     "\n"
     "Exit status:\n"
-    "  0   success; for check, no absence has faults\n"
-    "  1   check: some absence has faults; sync: the result could not be written\n"
-    "  2   a FILE is not a toolbox file or cannot be read\n"
+    "  0   success; for check, no absence has faults; for diff, no difference\n"
+    "  1   check: some absence has faults; diff: the files differ; sync, export,\n"
+    "      import: the result could not be written\n"
+    "  2   a FILE is not a toolbox file or cannot be read; import: the CSV cannot\n"
+    "      be read or is malformed (the line is named)\n"
     "  3   sync: REPORT does not begin with #HEADINGBEGIN#\n"
     "  4   sync: REPORT breaks off, or cannot be read; the log so far is printed\n"
     "  5   not enough memory to finish\n"
     "  64  a wrong call; this text is printed on standard error\n"
     "  74  standard output cannot be written\n"
-    "Whenever sync does not exit with 0, nothing has been written.\n";
+    "Whenever sync, export or import does not exit with 0, nothing has been written.\n";
 
-// Output is gathered into pieces of about this size before it is written.
-constexpr std::size_t kWriteChunk = std::size_t{1} << 16;
-
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
-void WriteLine(std::FILE* stream, std::string_view text) {
-    Write(stream, text);
-    Write(stream, "\n");
-}
-
-// "zorozod: " and the message, on standard error.
-void Say(const std::string& message) { WriteLine(stderr, "zorozod: " + message); }
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// Says why FILE was not loaded (the system's own message, then what the
-// tool knows of the file); true when it was.
-bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason) {
-    switch (outcome) {
-        case ToolBoxReadOutcome::Loaded: return true;
-        case ToolBoxReadOutcome::Refused:
-            WriteLine(stderr, LoadFailureMessage(outcome));
-            Say(Quoted(path) + " is not a toolbox file: its first line is not " + std::string(kToolBoxSignature) +
-                " or its last line is not " + std::string(kToolBoxEndMarker));
-            break;
-        case ToolBoxReadOutcome::Error:
-            WriteLine(stderr, LoadFailureMessage(outcome));
-            if (!reason.empty()) Say("cannot open " + Quoted(path) + ": " + reason);
-            else Say(Quoted(path) + " is damaged: it is empty, or it ends before its last absence");
-            break;
+// One faulty row of check --json: {"file":...,"row":...,"threeCharCode":...,
+// "crewType":...,"twoCharCode":...,"messages":[...]}, its texts as UTF-8.
+void AppendJsonString(std::string_view text, bool cell, std::string& out) {
+    out += '"';
+    for (std::size_t at = 0; at < text.size();) {
+        // A cell's bytes are Windows-1252; a path's are UTF-8 where they can be.
+        char32_t c;
+        if (cell) {
+            c = CharacterOfByte(static_cast<unsigned char>(text[at++]));
+        } else {
+            const std::optional<char32_t> read = ReadUtf8(text, at);
+            c = read ? *read : (++at, U'\uFFFD');
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            AppendUtf8(c, out);
+        }
     }
-    return false;
+    out += '"';
 }
 
-// Reads FILE. When it is refused or cannot be read, says so and gives nothing.
-std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
-    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any, false);
-    if (!LoadedOrSay(path, read.outcome, read.reason)) return std::nullopt;
-    return std::move(read.table);
+void AppendJsonRow(const std::string& path, std::size_t r, const std::array<std::string_view, 3>& codes,
+                   const RowErrors& found, std::string& out) {
+    out += "{\"file\":";
+    AppendJsonString(path, false, out);
+    out += ",\"row\":" + std::to_string(r) + ",\"threeCharCode\":";
+    AppendJsonString(codes[0], true, out);
+    out += ",\"crewType\":";
+    AppendJsonString(codes[1], true, out);
+    out += ",\"twoCharCode\":";
+    AppendJsonString(codes[2], true, out);
+    out += ",\"messages\":[";
+    bool first = true;
+    EachErrorMessage(found, [&](std::string_view message) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(message.substr(0, message.size() - 1), true, out);  // without its closing space
+    });
+    out += "]}\n";
 }
 
 // Checks one file as it is read, without a table of it: the rows' rules
 // and pairs are counted in one pass over the bytes, and the Errors of each
 // row are written out as they are found.
-int CheckFile(const std::string& path) {
-    std::string bytes;
-    try {
-        bytes = ReadWholeFile(path, FileKinds::Any);
-    } catch (const ZoroZodError& e) {
-        LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
-        return kExitNotReadable;
-    }
-    ToolBoxCheck check(bytes);
+int CheckFile(const std::string& path, bool json) {
+    const std::optional<std::string> bytes = ReadBytesOrSay(path);
+    if (!bytes) return kExitNotReadable;
+    ToolBoxCheck check(*bytes);
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
     std::string out;
@@ -137,11 +145,15 @@ int CheckFile(const std::string& path) {
         const RowErrors found = check.errorsOf(r);
         if (found.empty()) continue;
         status = 1;
-        out += prefix;
-        out += std::to_string(r);
-        out += ": ";
-        AppendErrorsText(found, out);
-        out.back() = '\n';  // for the space that ends the last message
+        if (json) {
+            AppendJsonRow(path, r, check.codesOf(r), found, out);
+        } else {
+            out += prefix;
+            out += std::to_string(r);
+            out += ": ";
+            AppendErrorsText(found, out);
+            out.back() = '\n';  // for the space that ends the last message
+        }
         if (out.size() >= kWriteChunk) {
             Write(stdout, out);
             out.clear();
@@ -151,10 +163,10 @@ int CheckFile(const std::string& path) {
     return status;
 }
 
-int Check(const std::vector<std::string>& paths) {
+int Check(const std::vector<std::string>& paths, bool json) {
     int status = 0;
     for (const std::string& path : paths) {
-        const int file = CheckFile(path);
+        const int file = CheckFile(path, json);
         if (file == kExitNotReadable || status == 0) status = file;
     }
     return status;
@@ -173,17 +185,6 @@ int Report(const std::string& path) {
     }
     Write(stdout, lines);
     return 0;
-}
-
-SaveTime Now() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    ::localtime_s(&local, &now);
-#else
-    ::localtime_r(&now, &local);
-#endif
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
@@ -206,25 +207,8 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     }
     ApplySync(run.plan, *table);
     ValidateAllRows(*table);
-    const std::string dateLine = FormatDateLine(Now(), kShortDatePattern, kLongTimePattern);
-    if (out == "-") {
-        Write(stdout, FormatToolBoxFile(*table, dateLine));
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            const std::string reason = SystemReason();
-            std::clearerr(stdout);
-            WriteLine(stderr, "Stream write error");
-            Say("cannot write to standard output" + (reason.empty() ? "" : ": " + reason));
-            return kExitNotWritten;
-        }
-    } else {
-        try {
-            WriteToolBoxFile(out, *table, dateLine, WriteTargets::StreamsToo);
-        } catch (const ZoroZodError& e) {
-            WriteLine(stderr, e.what());
-            if (!e.reason().empty()) Say("cannot write " + Quoted(out) + ": " + e.reason());
-            return kExitNotWritten;
-        }
-    }
+    const std::string dateLine = ToolDateLine();
+    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine))) return kExitNotWritten;
     run.plan.log.addClosingNotes();
     Write(log, run.plan.log.text());
     return 0;
@@ -252,9 +236,25 @@ struct Call {
     bool help = false;
     bool version = false;
     std::optional<std::string> out;
+    std::vector<std::string> flags;  // --json, --errors, --order, --bom, as given
     std::vector<std::string> words;  // the command, then its files
     std::string wrong;               // what makes the call wrong; empty when it is right
+
+    bool has(std::string_view flag) const {
+        for (const std::string& f : flags)
+            if (f == flag) return true;
+        return false;
+    }
 };
+
+// The options each command takes besides -h, --help and --version.
+bool CommandTakes(const std::string& command, std::string_view option) {
+    if (option == "-o") return command == "sync" || command == "export" || command == "import";
+    if (option == "--json") return command == "check";
+    if (option == "--errors" || option == "--order") return command == "diff";
+    if (option == "--bom") return command == "export";
+    return false;
+}
 
 Call Parse(const std::vector<std::string>& args) {
     Call call;
@@ -271,6 +271,9 @@ Call Parse(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) call.wrong = "-o needs a file";
             else if (call.out) call.wrong = "-o is given twice";
             else call.out = args[++i];
+        } else if (options && (a == "--json" || a == "--errors" || a == "--order" || a == "--bom")) {
+            if (call.has(a)) call.wrong = a + " is given twice";
+            call.flags.push_back(a);
         } else if (options && a.size() > 1 && a[0] == '-') {
             call.wrong = "unknown option " + Quoted(a);
         } else {
@@ -296,15 +299,29 @@ int Run(const Call& call) {
     }
     const std::string command = call.words.empty() ? "" : call.words[0];
     const std::vector<std::string> files(call.words.begin() + (call.words.empty() ? 0 : 1), call.words.end());
-    if (command == "check" && !files.empty() && !call.out) return Check(files);
-    if (command == "report" && files.size() == 1 && !call.out) return Report(files[0]);
-    if (command == "sync" && files.size() == 2) return Sync(files[0], files[1], call.out.value_or(files[0]));
+    const bool known = command == "check" || command == "report" || command == "sync" || command == "diff" ||
+                       command == "export" || command == "import";
+    std::string misplaced;
+    if (call.out && !CommandTakes(command, "-o")) misplaced = "-o";
+    for (const std::string& flag : call.flags)
+        if (misplaced.empty() && !CommandTakes(command, flag)) misplaced = flag;
+    if (known && misplaced.empty()) {
+        if (command == "check" && !files.empty()) return Check(files, call.has("--json"));
+        if (command == "report" && files.size() == 1) return Report(files[0]);
+        if (command == "sync" && files.size() == 2) return Sync(files[0], files[1], call.out.value_or(files[0]));
+        if (command == "diff" && files.size() == 2)
+            return Diff(files[0], files[1], call.has("--errors"), call.has("--order"));
+        if (command == "export" && files.size() == 1)
+            return Export(files[0], call.out.value_or("-"), call.has("--bom"));
+        if (command == "import" && files.size() == 1) return Import(files[0], call.out.value_or("-"));
+    }
     if (command.empty()) Say("no command given");
-    else if (command != "check" && command != "report" && command != "sync") Say("unknown command " + Quoted(command));
-    else if (call.out && command != "sync") Say("-o is an option of sync only");
+    else if (!known) Say("unknown command " + Quoted(command));
+    else if (!misplaced.empty()) Say(misplaced + " is not an option of " + command);
     else if (command == "check") Say("check needs at least one FILE");
-    else if (command == "report") Say("report takes one FILE");
-    else Say("sync takes a FILE and a REPORT");
+    else if (command == "sync") Say("sync takes a FILE and a REPORT");
+    else if (command == "diff") Say("diff takes an OLD and a NEW file");
+    else Say(command + " takes one FILE");
     Write(stderr, kUsage);
     return kExitUsage;
 }

@@ -1,0 +1,132 @@
+// zorozod diff, export and import: what changed between two toolboxes, and a
+// toolbox to a spreadsheet and back.
+#include "base/Error.h"
+#include "base/TextLines.h"
+#include "cli/Tool.h"
+#include "file/CsvFile.h"
+#include "model/RowValidation.h"
+#include "model/TableDiff.h"
+
+#include <variant>
+
+namespace zorozod::tool {
+
+namespace {
+
+// A cell's bytes in a diff: a quote, a backslash and the control bytes
+// (which a terminal would act on) escaped as \" \\ \xNN; the other bytes as
+// they are, as check and report print them.
+void AppendEscaped(std::string_view cell, std::string& out) {
+    for (const char c : cell) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
+void AppendQuoted(std::string_view cell, std::string& out) {
+    out += '"';
+    AppendEscaped(cell, out);
+    out += '"';
+}
+
+// "Pilot AL": how a diff names an absence.
+std::string KeyOf(const ToolBoxRows& rows, int r) {
+    const auto [crew, two] = rows.key(r);
+    std::string key;
+    AppendEscaped(crew, key);
+    key += ' ';
+    AppendEscaped(two, key);
+    return key;
+}
+
+}  // namespace
+
+int Diff(const std::string& beforePath, const std::string& afterPath, bool errors, bool order) {
+    // Two files at once: each is held as its bytes and a word a row.
+    const std::optional<ToolBoxRows> before = ReadRowsOrSay(beforePath);
+    if (!before) return kExitNotReadable;
+    const std::optional<ToolBoxRows> after = ReadRowsOrSay(afterPath);
+    if (!after) return kExitNotReadable;
+    const TableDiff diff =
+        DiffTables(DiffSourceOf<ToolBoxRows>(*before), DiffSourceOf<ToolBoxRows>(*after), {errors, order});
+    std::string out;
+    for (const TableDifference& d : diff.differences) {
+        const std::string rows =
+            d.oldRow == d.newRow ? "row " + std::to_string(d.newRow)
+                                 : "row " + std::to_string(d.newRow) + " (was row " + std::to_string(d.oldRow) + ")";
+        switch (d.kind) {
+            case TableDifference::Kind::Added:
+                out += "added " + KeyOf(*after, d.newRow) + ": row " + std::to_string(d.newRow) + "\n";
+                break;
+            case TableDifference::Kind::Removed:
+                out += "removed " + KeyOf(*before, d.oldRow) + ": was row " + std::to_string(d.oldRow) + "\n";
+                break;
+            case TableDifference::Kind::Moved: out += "moved " + KeyOf(*after, d.newRow) + ": " + rows + "\n"; break;
+            case TableDifference::Kind::Changed:
+                out += "changed " + KeyOf(*after, d.newRow) + ": " + rows + "\n";
+                for (const int c : d.columns) {
+                    out += "  ";
+                    out += kColumnHeadings[static_cast<std::size_t>(c)];
+                    out += ": ";
+                    AppendQuoted(before->view(d.oldRow, c), out);
+                    out += " -> ";
+                    AppendQuoted(after->view(d.newRow, c), out);
+                    out += '\n';
+                }
+                break;
+        }
+        if (out.size() >= kWriteChunk) {
+            Write(stdout, out);
+            out.clear();
+        }
+    }
+    auto absences = [](int n) {
+        return n == 0 ? std::string("no absence") : std::to_string(n) + (n == 1 ? " absence" : " absences");
+    };
+    for (const SharedKey& key : diff.sharedKeys) {
+        out += "note: ";
+        AppendEscaped(key.crewType, out);
+        out += ' ';
+        AppendEscaped(key.twoCharCode, out);
+        out += " is the key of " + absences(key.oldCount) + " in the old file and of " + absences(key.newCount) +
+               " in the new; they are matched in the order they stand in\n";
+    }
+    Write(stdout, out);
+    return diff.differences.empty() ? 0 : 1;
+}
+
+int Export(const std::string& path, const std::string& out, bool bom) {
+    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path);
+    if (!rows) return kExitNotReadable;
+    return WriteResult(out, FormatCsv(*rows, bom)) ? 0 : kExitNotWritten;
+}
+
+int Import(const std::string& path, const std::string& out) {
+    std::string text;
+    try {
+        text = ReadWholeFile(path, FileKinds::Any);
+    } catch (const ZoroZodError& e) {
+        Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
+        return kExitNotReadable;
+    }
+    std::variant<AbsenceTable, CsvFault> read = ParseCsv(text);
+    if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
+        Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
+        return kExitNotReadable;
+    }
+    AbsenceTable& table = std::get<AbsenceTable>(read);
+    ValidateAllRows(table);  // the Errors cells are what they would be on Open
+    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine())) ? 0 : kExitNotWritten;
+}
+
+}  // namespace zorozod::tool

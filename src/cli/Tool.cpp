@@ -1,0 +1,99 @@
+#include "cli/Tool.h"
+
+#include "base/Error.h"
+#include "base/TextLines.h"
+#include "file/DateLine.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace zorozod::tool {
+
+void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+void WriteLine(std::FILE* stream, std::string_view text) {
+    Write(stream, text);
+    Write(stream, "\n");
+}
+
+void Say(const std::string& message) { WriteLine(stderr, "zorozod: " + message); }
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason) {
+    switch (outcome) {
+        case ToolBoxReadOutcome::Loaded: return true;
+        case ToolBoxReadOutcome::Refused:
+            WriteLine(stderr, LoadFailureMessage(outcome));
+            Say(Quoted(path) + " is not a toolbox file: its first line is not " + std::string(kToolBoxSignature) +
+                " or its last line is not " + std::string(kToolBoxEndMarker));
+            break;
+        case ToolBoxReadOutcome::Error:
+            WriteLine(stderr, LoadFailureMessage(outcome));
+            if (!reason.empty()) Say("cannot open " + Quoted(path) + ": " + reason);
+            else Say(Quoted(path) + " is damaged: it is empty, or it ends before its last absence");
+            break;
+    }
+    return false;
+}
+
+std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
+    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any, false);
+    if (!LoadedOrSay(path, read.outcome, read.reason)) return std::nullopt;
+    return std::move(read.table);
+}
+
+std::optional<std::string> ReadBytesOrSay(const std::string& path) {
+    try {
+        return ReadWholeFile(path, FileKinds::Any);
+    } catch (const ZoroZodError& e) {
+        LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
+        return std::nullopt;
+    }
+}
+
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path) {
+    std::optional<std::string> bytes = ReadBytesOrSay(path);
+    if (!bytes) return std::nullopt;
+    ToolBoxRows rows(std::move(*bytes));
+    if (!LoadedOrSay(path, rows.outcome(), "")) return std::nullopt;
+    return rows;
+}
+
+bool WriteResult(const std::string& out, std::string_view bytes) {
+    if (out == "-") {
+        Write(stdout, bytes);
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+        const std::string reason = SystemReason();
+        std::clearerr(stdout);
+        WriteLine(stderr, "Stream write error");
+        Say("cannot write to standard output" + (reason.empty() ? "" : ": " + reason));
+        return false;
+    }
+    try {
+        ReplaceFileSafely(out, bytes, WriteTargets::StreamsToo);
+        return true;
+    } catch (const ZoroZodError& e) {
+        WriteLine(stderr, e.what());
+        if (!e.reason().empty()) Say("cannot write " + Quoted(out) + ": " + e.reason());
+        return false;
+    }
+}
+
+std::string ToolDateLine() {
+    // The tool's own patterns, whatever the machine's locale.
+    constexpr std::string_view kShortDatePattern = "dd/MM/yyyy";
+    constexpr std::string_view kLongTimePattern = "HH:mm:ss";
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &now);
+#else
+    ::localtime_r(&now, &local);
+#endif
+    const SaveTime time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour,        local.tm_min,     local.tm_sec};
+    return FormatDateLine(time, kShortDatePattern, kLongTimePattern);
+}
+
+}  // namespace zorozod::tool

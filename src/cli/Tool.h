@@ -1,0 +1,54 @@
+// What the commands of the zorozod tool share: the exit statuses, writing to
+// the standard streams, saying why a file was not read, writing a result.
+#pragma once
+
+#include "file/ToolBoxFile.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorozod::tool {
+
+constexpr int kExitNotWritten = 1;
+constexpr int kExitNotReadable = 2;
+constexpr int kExitReportNotValid = 3;
+constexpr int kExitReportError = 4;
+constexpr int kExitNoMemory = 5;
+constexpr int kExitUsage = 64;
+constexpr int kExitOutputFailed = 74;
+
+// Output is gathered into pieces of about this size before it is written.
+constexpr std::size_t kWriteChunk = std::size_t{1} << 16;
+
+void Write(std::FILE* stream, std::string_view text);
+void WriteLine(std::FILE* stream, std::string_view text);
+// "zorozod: " and the message, on standard error.
+void Say(const std::string& message);
+std::string Quoted(const std::string& path);
+
+// Says why FILE was not loaded (the system's own message, then what the
+// tool knows of the file); true when it was.
+bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason);
+// Reads FILE. When it is refused or cannot be read, says so and gives nothing.
+std::optional<AbsenceTable> ReadOrSay(const std::string& path);
+// The bytes of the toolbox FILE; when it cannot be read, says so and gives nothing.
+std::optional<std::string> ReadBytesOrSay(const std::string& path);
+// The rows of the toolbox FILE, read in place; when it is refused or cannot
+// be read, says so and gives nothing.
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path);
+
+// Writes a command's result to OUT whole or not at all (- is standard
+// output); when it cannot, says why and gives false.
+bool WriteResult(const std::string& out, std::string_view bytes);
+
+// The date line of a toolbox the tool writes now: 09-12-2007 14:05:33.
+std::string ToolDateLine();
+
+// The commands besides check, report and sync; each returns its exit status.
+int Diff(const std::string& before, const std::string& after, bool errors, bool order);
+int Export(const std::string& path, const std::string& out, bool bom);
+int Import(const std::string& path, const std::string& out);
+
+}  // namespace zorozod::tool

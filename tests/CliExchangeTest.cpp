@@ -1,0 +1,188 @@
+// zorozod diff, export, import and check --json, run as a program.
+#include "TestSupport.h"
+#include "file/ToolBoxFile.h"
+#include "model/RowValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace zorozod {
+namespace {
+
+using test::RunProgram;
+
+const std::string kExe = ZOROZOD_EXE;
+const std::string kSample = std::string(ZOROZOD_EXAMPLES) + "/sample.box";
+
+// The lines of a toolbox file but its date line.
+std::string WithoutDateLine(std::string bytes) {
+    const std::size_t second = bytes.find("\r\n") + 2;
+    const std::size_t third = bytes.find("\r\n", second) + 2;
+    return bytes.erase(third, bytes.find("\r\n", third) - third);
+}
+
+TEST(CliDiff, PrintsEachDifferenceWithItsCellsAndExitsWithOne) {
+    test::TempDir dir;
+    AbsenceCells leave = test::ValidRow("ANL", "AL");
+    const AbsenceTable before = test::Table({leave, test::ValidRow("SCK", "SK"), test::ValidRow("TRN", "TR"),
+                                             test::ValidRow("SIM", "SM"), test::ValidRow("SIM", "SM")});
+    leave[kDescription] = "Annual \"Leave\"";
+    leave[kOnTime] = "07:00";
+    AbsenceCells cabin = test::ValidRow("CRS", "RS", "Cabin");
+    const AbsenceTable after = test::Table({test::ValidRow("TRN", "TR"), leave, test::ValidRow("SIM", "SM"), cabin});
+    WriteToolBoxFile(dir.file("old.box"), before, "old");
+    WriteToolBoxFile(dir.file("new.box"), after, "new");
+
+    const auto result = RunProgram({kExe, "diff", dir.file("old.box"), dir.file("new.box")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "changed Pilot AL: row 2 (was row 1)\n"
+              "  Code Description: \"Annual Leave\" -> \"Annual \\\"Leave\\\"\"\n"
+              "  On Time: \"08:00\" -> \"07:00\"\n"
+              "removed Pilot SK: was row 2\n"
+              "removed Pilot SM: was row 5\n"
+              "added Cabin RS: row 4\n"
+              "note: Pilot SM is the key of 2 absences in the old file and of 1 absence in the new; they are "
+              "matched in the order they stand in\n");
+
+    // Only the order: no difference, unless asked for.
+    WriteToolBoxFile(dir.file("moved.box"), test::Table({before.row(2), before.row(1)}), "d");
+    WriteToolBoxFile(dir.file("two.box"), test::Table({before.row(1), before.row(2)}), "d");
+    const auto moved = RunProgram({kExe, "diff", dir.file("two.box"), dir.file("moved.box")});
+    EXPECT_EQ(moved.exitCode, 0);
+    EXPECT_EQ(moved.out, "");
+    const auto ordered = RunProgram({kExe, "diff", "--order", dir.file("two.box"), dir.file("moved.box")});
+    EXPECT_EQ(ordered.exitCode, 1);
+    EXPECT_EQ(ordered.out, "moved Pilot SK: row 1 (was row 2)\n");
+}
+
+TEST(CliDiff, ErrorsAreComparedOnlyWhenAsked) {
+    test::TempDir dir;
+    AbsenceTable table = test::Table({test::ValidRow("ANL", "AL")});
+    WriteToolBoxFile(dir.file("old.box"), table, "d");
+    table.setCell(1, kErrors, "Credit Time Invalid. ");  // as a file saved by an older check holds it
+    WriteToolBoxFile(dir.file("new.box"), table, "d");
+    EXPECT_EQ(RunProgram({kExe, "diff", dir.file("old.box"), dir.file("new.box")}).exitCode, 0);
+    const auto result = RunProgram({kExe, "diff", dir.file("old.box"), dir.file("new.box"), "--errors"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "changed Pilot AL: row 1\n  Errors: \"\" -> \"Credit Time Invalid. \"\n");
+}
+
+// A colleague's file may hold any byte: what a terminal would act on is shown, not sent.
+TEST(CliDiff, ControlBytesAreShownEscaped) {
+    test::TempDir dir;
+    AbsenceCells row = test::ValidRow("ANL", "A\x1B");
+    WriteToolBoxFile(dir.file("old.box"), test::Table({row}), "d");
+    row[kDescription] = "\x1B]0;title\x07\\";
+    WriteToolBoxFile(dir.file("new.box"), test::Table({row}), "d");
+    const auto result = RunProgram({kExe, "diff", dir.file("old.box"), dir.file("new.box")});
+    EXPECT_EQ(result.out,
+              "changed Pilot A\\x1B: row 1\n  Code Description: \"Annual Leave\" -> \"\\x1B]0;title\\x07\\\\\"\n");
+}
+
+TEST(CliDiff, AFileThatIsRefusedOrUnreadableExitsWithTwo) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("refused.box"), "not a toolbox\r\n");
+    for (const auto& [old, changed] :
+         {std::pair(dir.file("refused.box"), kSample), std::pair(kSample, dir.file("missing.box"))}) {
+        const auto result = RunProgram({kExe, "diff", old, changed});
+        EXPECT_EQ(result.exitCode, 2) << old << " " << changed;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("'" + (old == kSample ? changed : old) + "'"), std::string::npos) << result.err;
+    }
+    const auto same = RunProgram({kExe, "diff", kSample, kSample});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, "");
+}
+
+// A toolbox saved by the editor (its Errors as validation finds them), sent
+// to a spreadsheet and back: the same bytes but the date line.
+TEST(CliExchange, ExportThenImportGivesBackTheSameToolbox) {
+    test::TempDir dir;
+    std::mt19937 rng(7);
+    AbsenceTable table = test::Table({test::ValidRow("ANL", "AL"), test::ValidRow("ANL", "AL")});
+    for (int r = 0; r < 40; ++r) {
+        AbsenceCells row;
+        for (std::string& cell : row) cell = test::RandomCell(rng, 8);
+        table.appendRow(row);
+    }
+    table.setCell(3, kDescription, "Leave, \"annual\", caf\xE9 \x80");
+    ValidateAllRows(table);
+    WriteToolBoxFile(dir.file("list.box"), table, "11-12-2026 09:30:00");
+    for (const bool bom : {false, true}) {
+        std::vector<std::string> exportCall = {kExe, "export", dir.file("list.box"), "-o", dir.file("list.csv")};
+        if (bom) exportCall.push_back("--bom");
+        const auto exported = RunProgram(exportCall);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_EQ(exported.out, "");
+        EXPECT_EQ(test::ReadFile(dir.file("list.csv")).rfind("\xEF\xBB\xBF", 0) == 0, bom);
+        const auto imported = RunProgram({kExe, "import", dir.file("list.csv"), "-o", dir.file("back.box")});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(WithoutDateLine(test::ReadFile(dir.file("back.box"))),
+                  WithoutDateLine(test::ReadFile(dir.file("list.box"))));
+    }
+    // Without -o, to standard output.
+    const auto toStdout = RunProgram({kExe, "export", dir.file("list.box")});
+    EXPECT_EQ(toStdout.out, test::ReadFile(dir.file("list.csv")).substr(3));
+}
+
+TEST(CliExchange, ImportRecomputesTheErrorsAndRefusesAMalformedCsvWritingNothing) {
+    test::TempDir dir;
+    const std::string headings =
+        "3 Char Code,P/C,2 Char Code,Code Description,On Time,Off Time,Credit,Hard Time,Duty,CARs Duty,Inside "
+        "Window,Display In ZoroZod,Errors\r\n";
+    test::WriteFile(dir.file("edited.csv"), headings +
+                                                "ANL,Pilot,AL,Leave,08:00,17:00,07:30,00:00,N,N,Y,Y,stale\r\n"
+                                                "ANLX,Pilot,AL,Leave,08:00,17:00,07:30,00:00,N,N,Y,Y,\r\n");
+    const auto imported = RunProgram({kExe, "import", dir.file("edited.csv")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const ToolBoxReadResult read = ParseToolBoxText(imported.out);
+    ASSERT_EQ(read.outcome, ToolBoxReadOutcome::Loaded);
+    AbsenceTable expected = test::Table({read.table.row(1), read.table.row(2)});
+    ValidateAllRows(expected);
+    EXPECT_EQ(read.table.cell(1, kErrors), expected.cell(1, kErrors));
+    EXPECT_EQ(read.table.cell(2, kErrors), expected.cell(2, kErrors));
+    EXPECT_NE(read.table.cell(1, kErrors), "stale");
+    EXPECT_EQ(read.table.cell(2, kErrors).rfind("3 Char Code not 3 Chars. ", 0), 0u);
+
+    test::WriteFile(dir.file("broken.csv"), headings + "ANL,\"Pilot,AL,,,,,,,,,,\r\n");
+    test::WriteFile(dir.file("kept.box"), "the file that stays");
+    const auto refused = RunProgram({kExe, "import", dir.file("broken.csv"), "-o", dir.file("kept.box")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "zorozod: '" + dir.file("broken.csv") +
+                               "', line 2: a quote is opened and never closed; nothing is written\n");
+    EXPECT_EQ(test::ReadFile(dir.file("kept.box")), "the file that stays");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"broken.csv", "edited.csv", "kept.box"}));
+
+    const auto missing = RunProgram({kExe, "import", dir.file("none.csv"), "-o", dir.file("new.box")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, "zorozod: cannot open '" + dir.file("none.csv") + "': No such file or directory\n");
+}
+
+TEST(CliCheck, JsonGivesOneObjectForEachFaultyRow) {
+    test::TempDir dir;
+    AbsenceCells odd = test::ValidRow("CAF\xC9", "AL", "Pi\"lot\t");
+    const AbsenceTable table = test::Table({test::ValidRow("ANL", "SK"), odd});
+    WriteToolBoxFile(dir.file("list.box"), table, "d");
+    const auto result = RunProgram({kExe, "check", "--json", dir.file("list.box")});
+    EXPECT_EQ(result.exitCode, 1);
+    std::string path;  // as a JSON string holds it: a backslash of a Windows path doubled
+    for (const char c : dir.file("list.box")) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_EQ(result.out, "{\"file\":\"" + path +
+                              "\",\"row\":2,\"threeCharCode\":\"CAF\xC3\x89\",\"crewType\":\"Pi\\\"lot\\u0009\","
+                              "\"twoCharCode\":\"AL\",\"messages\":[\"3 Char Code not 3 Chars.\",\"Not Pilot or "
+                              "Cabin.\"]}\n");
+
+    // As many objects as check prints lines, for the sample.
+    const auto lines = RunProgram({kExe, "check", kSample});
+    const auto objects = RunProgram({kExe, "check", kSample, "--json"});
+    EXPECT_EQ(std::count(objects.out.begin(), objects.out.end(), '\n'),
+              std::count(lines.out.begin(), lines.out.end(), '\n'));
+    EXPECT_EQ(objects.exitCode, lines.exitCode);
+}
+
+}  // namespace
+}  // namespace zorozod
