@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole-program benchmarks: zorozod check, report, sync, diff, export and
-# import, and saving, on generated toolboxes of 100,000 and 1,000,000 absences (7 duplicates a
-# row, as a million rows needs) against `wc -l` on the same file and
-# `cat FILE > OUT` plus fsync; then the editor's peak memory after Open.
+# The whole-program benchmarks: zorozod check, report, sync, diff, export
+# and import, and saving, on generated toolboxes of 100,000 and 1,000,000
+# absences (7 duplicates a row, as a million rows needs) against `wc -l` on
+# the same file and `cat FILE > OUT` plus fsync; then the editor's peak
+# memory after Open.
 # Each figure is the median of RUNS runs (default 5) of CPU seconds (user +
 # system), wall seconds and peak resident memory, from /usr/bin/time. Run it on a quiet
 # machine; the core and window benchmarks are build/bench/zorozod_core_bench
@@ -24,15 +25,21 @@ done
 
 # The medians of CPU seconds, wall seconds and peak KB of running "$@" $runs
 # times (its output dropped).
+# The times are counted in hundredths of a second: a command that takes
+# less than a second is run $repeat times a run and its times divided.
 measure() {
-  local cpu=() wall=() kb=() out
+  local cpu=() wall=() kb=() report
+  report=$(mktemp)
   for ((i = 0; i < runs; i++)); do
-    out=$( { /usr/bin/time -f '%U %S %e %M' "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1)
-    read -r user sys elapsed peak <<<"$out"
-    cpu+=("$(echo "$user + $sys" | bc)")
-    wall+=("$elapsed")
+    # check and diff exit with 1 when they find something; time then says so on a line of its own.
+    /usr/bin/time -o "$report" -f '%U %S %e %M' \
+      sh -c 'n=$1; shift; for _ in $(seq "$n"); do "$@"; done' sh "$repeat" "$@" > /dev/null 2> /dev/null || true
+    read -r user sys elapsed peak < <(tail -n 1 "$report")
+    cpu+=("$(echo "scale=4; ($user + $sys) / $repeat" | bc)")
+    wall+=("$(echo "scale=4; $elapsed / $repeat" | bc)")
     kb+=("$peak")
   done
+  rm -f "$report"
   median() { printf '%s\n' "$@" | sort -n | sed -n "$(((runs + 1) / 2))p"; }
   echo "$(median "${cpu[@]}") $(median "${wall[@]}") $(median "${kb[@]}")"
 }
@@ -41,6 +48,7 @@ exe=${ZOROZOD:-build/zorozod}
 printf '%-34s %8s %8s %10s %9s %9s\n' "command" "CPU s" "wall s" "peak MiB" "x wc -l" "x check"
 for rows in 100000 1000000; do
   box="$files/dup8-$rows.box" lis="$files/report-$rows.LIS" out="$files/out-$rows.box"
+  repeat=$((rows < 1000000 ? 10 : 1))
   read -r floor _ _ < <(measure wc -l "$box")
   read -r check _ _ < <(measure "$exe" check "$box")
   row() {

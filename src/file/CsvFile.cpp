@@ -26,7 +26,7 @@ void AppendCsvCell(std::string_view cell, std::string& out) {
         out += cell;
         return;
     }
-    const bool quoted = cell.find_first_of(",\"") != std::string_view::npos ||
+    const bool quoted = std::any_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"'; }) ||
                         (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quoted) {
         AppendCellAsUtf8(cell, out);
