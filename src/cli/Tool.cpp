@@ -38,8 +38,10 @@ bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std:
 }
 
 std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
-    ToolBoxReadResult read = ReadToolBoxFile(path, FileKinds::Any, false);
-    if (!LoadedOrSay(path, read.outcome, read.reason)) return std::nullopt;
+    std::optional<std::string> bytes = ReadBytesOrSay(path);
+    if (!bytes) return std::nullopt;
+    ToolBoxReadResult read = ParseToolBoxText(std::move(*bytes));
+    if (!LoadedOrSay(path, read.outcome, "")) return std::nullopt;
     return std::move(read.table);
 }
 

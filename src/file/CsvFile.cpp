@@ -17,19 +17,15 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void AppendCsvCell(std::string_view cell, std::string& out) {
     // Most cells are ASCII with nothing to quote: they are copied whole.
-    bool plain = cell.empty() || (cell.front() != ' ' && cell.back() != ' ');
-    for (std::size_t i = 0; plain && i < cell.size(); ++i) {
-        const char c = cell[i];
-        plain = static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"';
+    bool ascii = true, special = false;
+    for (const char c : cell) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        special = special || c == ',' || c == '"';
     }
-    if (plain) {
-        out += cell;
-        return;
-    }
-    const bool quoted = std::any_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"'; }) ||
-                        (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+    const bool quoted = special || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quoted) {
-        AppendCellAsUtf8(cell, out);
+        if (ascii) out += cell;
+        else AppendCellAsUtf8(cell, out);
         return;
     }
     out += '"';
@@ -170,9 +166,9 @@ std::string FormatRows(const Rows& rows, bool bom) {
     const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
     out.reserve(cells + cells / 16 + kByteOrderMark.size());
     if (bom) out += kByteOrderMark;
-    for (const std::string_view heading : kColumnHeadings) {
-        AppendCsvCell(heading, out);
-        out += heading == kColumnHeadings.back() ? "\r\n" : ",";
+    for (std::size_t c = 0; c < kColumnHeadings.size(); ++c) {
+        AppendCsvCell(kColumnHeadings[c], out);
+        out += c + 1 < kColumnHeadings.size() ? "," : "\r\n";
     }
     std::string errors;
     for (int r = 1; r <= rows.absenceCount(); ++r) {

@@ -88,11 +88,11 @@ std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {
     return {};
 }
 
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds, bool stamped) {
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
     std::string bytes;
     FileStamp stamp;
     try {
-        bytes = ReadWholeFile(path, kinds, stamped ? &stamp : nullptr);
+        bytes = ReadWholeFile(path, kinds, &stamp);
     } catch (const ZoroZodError& e) {
         ToolBoxReadResult unreadable;
         unreadable.reason = e.reason().empty() ? "cannot be read" : e.reason();

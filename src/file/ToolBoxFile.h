@@ -145,11 +145,9 @@ private:
 // outcomes; the count line never sizes an allocation beyond what the text holds.
 ToolBoxReadResult ParseToolBoxText(std::string bytes);
 
-// Reads the file at `path`; a file that cannot be read, or is not of the
-// kinds accepted, is the Error outcome.
-// The stamp is taken only when asked for (it costs a pass over the bytes).
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly,
-                                  bool stamped = true);
+// Reads the file at `path`, with its stamp; a file that cannot be read, or
+// is not of the kinds accepted, is the Error outcome.
+ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
 
 // The bytes of a toolbox file holding rows 1..N of `table`: 5 + 13 x N + 1
 // lines, each ending in CR LF.
