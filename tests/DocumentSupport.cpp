@@ -65,6 +65,8 @@ void ScriptedPrompts::notify(std::string_view caption, std::string_view text) {
     record(caption, "notify: " + std::string(text));
 }
 
+void ScriptedPrompts::showError(std::string_view text) { shown.push_back("error: " + std::string(text)); }
+
 bool ScriptedPrompts::askYesNo(std::string_view caption, std::string_view text) {
     record(caption, "yesno: " + std::string(text));
     return NextAnswer(yesNo, shown.back(), false);

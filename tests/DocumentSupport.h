@@ -69,6 +69,7 @@ public:
     bool answered() const { return yesNo.empty() && yesNoCancel.empty() && files.empty(); }
 
     void notify(std::string_view caption, std::string_view text) override;
+    void showError(std::string_view text) override;
     bool askYesNo(std::string_view caption, std::string_view text) override;
     Answer askYesNoCancel(std::string_view caption, std::string_view text) override;
     std::optional<std::string> chooseFileToOpen(const FileChoice& dialog) override;

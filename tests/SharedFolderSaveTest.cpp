@@ -190,7 +190,8 @@ TEST_F(SharedFolderSave, TheBackupIsAFileOfTheSaversOwnThatGrantsNoMoreThanTheSa
     auto backUp = [&](const User& saver, const std::string& original) {
         return RunAs(saver, 022, [&] {
             return Try([&] {
-                WriteCopySafely(backup, kNew, original);
+                const struct stat st = Status(original);
+                WriteCopySafely(backup, kNew, {st.st_mode & 07777, static_cast<long>(st.st_gid)});
                 return std::string("written");
             });
         });

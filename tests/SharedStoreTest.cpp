@@ -84,13 +84,12 @@ TEST_F(SharedStore, EveryPlannerOfTheGroupWritesTheStoreWhateverTheirUmask) {
               "open|100|/home/p2/Cabin.box|written");
     // every file of the store stays the group's, and nothing else is left in the folder
     EXPECT_EQ(Mode(path), "660 zzplanners");
-    EXPECT_EQ(Mode(path + ".lock"), "660 zzplanners");
     EXPECT_EQ(Status(path).st_uid, planner2.uid);
     EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(path).parent_path());
     std::vector<std::string> entries;
     for (const auto& e : std::filesystem::directory_iterator(folder)) entries.push_back(e.path().filename().string());
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
+    EXPECT_EQ(entries, std::vector<std::string>{"settings.reg"});
 }
 
 TEST_F(SharedStore, AUserOutsideTheGroupHasAStoreThatCannotBeOpened) {
@@ -125,7 +124,7 @@ TEST_F(SharedStore, ALinkPlantedInTheFolderIsNeverFollowed) {
         {"settings.reg",
          "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|"
          "Failed to set data for 'Last Dir'"},
-        {"settings.reg.lock", "open|100|/p1.box|Failed to set data for 'Last Dir'"},
+        {"settings.reg.lock", "open|100|/p1.box|written"},  // a name the store has no use for
         {"settings.reg.tmp", "open|100|/p1.box|written"},
     };
     const std::string victimFolder = OwnFolder(planner2, "victim");
@@ -203,16 +202,17 @@ TEST_F(SharedStore, AHostileStoreFileIsRefusedAtOnceAndLeftAsItIs) {
     }
 }
 
-// A lock on the store's lock file that another planner's process holds until it is ended.
+// A lock on the store's folder that another planner's process holds until it is ended.
 class HeldLock {
 public:
-    HeldLock(const User& holder, const std::string& lockPath) {
+    HeldLock(const User& holder, const std::string& storePath) {
+        const std::string folder = std::filesystem::path(storePath).parent_path().string();
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
             if (!BecomeUser(holder, 022)) ::_exit(125);
-            const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT, 0660);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
             if (::write(fds[1], "L", 1) != 1) ::_exit(1);
             for (;;) ::pause();
@@ -236,7 +236,7 @@ private:
 TEST_F(SharedStore, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
     Prepare(path, planner1, {Int("X", 100), Text("Last Dir", "/p1.box")});
     const std::string before = ReadFile(path);
-    HeldLock lock(planner1, path + ".lock");
+    HeldLock lock(planner1, path);
     ASSERT_TRUE(lock.locked());
     // reads take no lock; the write gives up
     EXPECT_EQ(RunAs(planner2, 022, [&] { return Session(path, "/p2.box"); }),
@@ -244,7 +244,7 @@ TEST_F(SharedStore, ALockHeldForEverMakesWritesFailAfterABoundedWait) {
     EXPECT_EQ(ReadFile(path), before);
     // a store still to be made cannot be made while the lock is held
     const std::string other = SharedFolder("unmade") + "/settings.reg";
-    HeldLock otherLock(planner1, other + ".lock");
+    HeldLock otherLock(planner1, other);
     ASSERT_TRUE(otherLock.locked());
     EXPECT_EQ(
         RunAs(planner2, 022, [&] { return Session(other, "/p2.box"); }),
@@ -345,7 +345,7 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
          },
          defaults, true},
         {"a lock held for ever", &planner2,
-         [&](const std::string& s) { held = std::make_unique<HeldLock>(planner1, s + ".lock"); }, defaults, true},
+         [&](const std::string& s) { held = std::make_unique<HeldLock>(planner1, s); }, defaults, true},
         {"Last Dir naming /dev/zero", &planner2,
          [&](const std::string& s) { Prepare(s, planner1, withLastDir("/dev/zero")); }, stored, false},
         {"Last Dir naming a FIFO", &planner2,

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "base/Error.h"
+#include "base/FileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -59,31 +60,73 @@ TEST(ReadWholeFile, ReadsBytesAndFailsOnMissingFilesAndFolders) {
     EXPECT_THROW(ReadWholeFile(dir.path().string()), ZoroZodError);
 }
 
+TEST(ReadWholeFile, AFileWhoseFirstLineDecidesIsNotReadBeyondIt) {
+    test::TempDir dir;
+    const std::string path = dir.file("big.box");
+    // a first line that is not the one wanted, then 4 GiB of nothing (a sparse file)
+    test::WriteFile(path, "#HEADINGBEGIN#\r\nthe rest is never read");
+    std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+    const auto notAToolBox = [](std::string_view first) { return FirstLineIsNot(first, "CVToolBox"); };
+    const std::string bytes = ReadWholeFile(path, nullptr, notAToolBox);
+    EXPECT_LE(bytes.size(), std::size_t{1} << 16);
+    EXPECT_EQ(bytes.substr(0, 16), "#HEADINGBEGIN#\r\n");
+    // the same with a first line that does not end within the first bytes, or ends at a NUL
+    struct Case {
+        std::string first;
+        bool decides;
+    };
+    for (const Case& c : std::vector<Case>{{"CVToolBox\r\n", false},
+                                           {"CVToolBox", false},
+                                           {"CVToolBoxes\n", true},
+                                           {"\r\nCVToolBox", true},
+                                           {std::string("CV\0ToolBox", 10), true},
+                                           {std::string(70000, 'x'), false}}) {
+        SCOPED_TRACE(c.first.substr(0, 20));
+        EXPECT_EQ(FirstLineIsNot(c.first, "CVToolBox"), c.decides);
+    }
+    // a file that is what the reader wants is read whole
+    test::WriteFile(path, "CVToolBox\r\n" + std::string(100000, 'a'));
+    EXPECT_EQ(ReadWholeFile(path, nullptr, notAToolBox).size(), 11u + 100000u);
+}
+
 #ifndef _WIN32
-TEST(ReadWholeFile, TheEditorReadsRegularFilesOnlyAndNeverWaits) {
+TEST(ReadWholeFile, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
     test::TempDir dir;
     const std::string fifo = dir.file("report.LIS");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     test::WriteFile(dir.file("Pilots.box"), "CVToolBox");
     ASSERT_EQ(::symlink(dir.file("Pilots.box").c_str(), dir.file("link.box").c_str()), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path().string(), dir.file("gone")}) {
-        EXPECT_FALSE(CanOpenForReading(path)) << path;
-        EXPECT_EQ(test::FailureMessage([&] { ReadWholeFile(path); }), "Cannot open file " + path);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{{fifo, "Not a regular file"},
+                                           {"/dev/zero", "Not a regular file"},
+                                           {dir.path().string(), "Is a directory"},
+                                           {dir.file("gone"), "No such file or directory"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(CanOpenForReading(c.path));
+        try {
+            ReadWholeFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const ZoroZodError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.path);
+            EXPECT_EQ(e.reason(), c.reason);
+        }
     }
     EXPECT_TRUE(CanOpenForReading(dir.file("link.box")));  // a link to a file is that file
     EXPECT_EQ(ReadWholeFile(dir.file("link.box")), "CVToolBox");
-    // the tool reads what its user names, a pipe included
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        const bool wrote = fd >= 0 && ::write(fd, "CVToolBox\r\n", 11) == 11;
-        ::_exit(wrote ? 0 : 1);
-    }
-    EXPECT_EQ(ReadWholeFile(fifo, FileKinds::Any), "CVToolBox\r\n");
-    int status = 0;
-    ::waitpid(writer, &status, 0);
-    EXPECT_EQ(status, 0);
-    EXPECT_THROW(ReadWholeFile(dir.path().string(), FileKinds::Any), ZoroZodError);
+}
+
+TEST(ReadWholeFile, AFileLargerThanMemoryCanHoldIsNotReadAtAll) {
+    test::TempDir dir;
+    const std::string path = dir.file("huge.box");
+    test::WriteFile(path, "CVToolBox\r\n");
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 40);  // 1 TiB, sparse
+    ASSERT_LT(MemoryForFiles(), std::uint64_t{1} << 40);
+    EXPECT_THROW(ReadWholeFile(path), std::bad_alloc);
+    const auto notAToolBox = [](std::string_view first) { return FirstLineIsNot(first, "CVToolBox"); };
+    EXPECT_THROW(ReadWholeFile(path, nullptr, notAToolBox), std::bad_alloc);
 }
 #endif
 

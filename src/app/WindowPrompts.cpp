@@ -32,6 +32,8 @@ void WindowPrompts::notify(std::string_view caption, std::string_view text) {
     desktop_.notify(Text(caption), Text(text));
 }
 
+void WindowPrompts::showError(std::string_view text) { desktop_.showError(Text(text)); }
+
 bool WindowPrompts::askYesNo(std::string_view caption, std::string_view text) {
     return desktop_.askYesNo(Text(caption), Text(text));
 }

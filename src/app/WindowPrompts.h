@@ -16,6 +16,7 @@ public:
     WindowPrompts(Desktop& desktop, QWidget* owner) : desktop_(desktop), owner_(owner) {}
 
     void notify(std::string_view caption, std::string_view text) override;
+    void showError(std::string_view text) override;
     bool askYesNo(std::string_view caption, std::string_view text) override;
     Answer askYesNoCancel(std::string_view caption, std::string_view text) override;
     std::optional<std::string> chooseFileToOpen(const FileChoice& dialog) override;

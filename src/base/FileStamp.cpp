@@ -1,14 +1,6 @@
 #include "base/FileStamp.h"
 
-#include "base/Error.h"
-#include "base/TextLines.h"
-
-#include <cerrno>
 #include <cstring>
-
-#ifdef _WIN32
-#include "base/WindowsText.h"
-#endif
 
 namespace zorozod {
 
@@ -56,28 +48,10 @@ FileStamp StampOf(const struct _stat64& st, std::uint64_t digest) {
 
 FileStamp StampOf(const struct stat& st, std::uint64_t digest) {
     return {static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, digest};
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, digest,
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 #endif
-
-bool ChangedOnDisk(const std::string& path, const FileStamp& stamp) {
-#ifdef _WIN32
-    struct _stat64 st {};
-    if (::_wstat64(Wide(path).c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
-#else
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;  // gone: simply written
-#endif
-    const FileStamp now = StampOf(st, stamp.digest);
-    if (now == stamp) return false;  // same size, same time: not looked into
-    FileStamp read;
-    try {
-        ReadWholeFile(path, FileKinds::RegularOnly, &read);
-    } catch (const ZoroZodError&) {
-        return true;  // something that cannot be read stands where the file was
-    }
-    return read.size != stamp.size || read.digest != stamp.digest;
-}
 
 }  // namespace zorozod

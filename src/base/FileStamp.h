@@ -1,9 +1,9 @@
 // What a file held when this program last read or wrote it: enough to tell,
-// when the document is saved again, whether another program changed it since.
+// when the document is saved again, whether the file found is still that
+// file, with that content.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -14,7 +14,12 @@ struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // modification time, nanoseconds since the epoch
     std::uint64_t digest = 0;   // DigestOf the bytes
+    std::uint64_t device = 0;   // which file it was: device and inode (0 and 0 where the system tells neither)
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
+    bool sameFileAs(const FileStamp& other) const {
+        return (inode == 0 && other.inode == 0) || (device == other.device && inode == other.inode);
+    }
 };
 
 // A 64-bit digest of the bytes, to tell one content from another (not a
@@ -27,11 +32,5 @@ FileStamp StampOf(const struct _stat64& st, std::uint64_t digest);
 #else
 FileStamp StampOf(const struct stat& st, std::uint64_t digest);
 #endif
-
-// Whether the file at `path` is no longer the one `stamp` describes: its
-// size or modification time differ, and so do its bytes (a file only touched
-// has not changed). A file that is gone has not changed either: it is simply
-// written again.
-bool ChangedOnDisk(const std::string& path, const FileStamp& stamp);
 
 }  // namespace zorozod

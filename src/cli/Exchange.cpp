@@ -1,7 +1,7 @@
 // zorozod diff, export and import: what changed between two toolboxes, and a
 // toolbox to a spreadsheet and back.
 #include "base/Error.h"
-#include "base/TextLines.h"
+#include "base/FileRead.h"
 #include "cli/Tool.h"
 #include "file/CsvFile.h"
 #include "model/RowValidation.h"
@@ -106,15 +106,17 @@ int Diff(const std::string& beforePath, const std::string& afterPath, bool error
 }
 
 int Export(const std::string& path, const std::string& out, bool bom) {
-    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path);
+    FileStamp input;
+    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
     if (!rows) return kExitNotReadable;
-    return WriteResult(out, FormatCsv(*rows, bom)) ? 0 : kExitNotWritten;
+    return WriteResult(out, FormatCsv(*rows, bom), {nullptr, &input}) ? 0 : kExitNotWritten;
 }
 
 int Import(const std::string& path, const std::string& out) {
     std::string text;
+    FileStamp input;
     try {
-        text = ReadWholeFile(path, FileKinds::Any);
+        text = ReadWholeFile(path, &input);
     } catch (const ZoroZodError& e) {
         Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
         return kExitNotReadable;
@@ -126,7 +128,7 @@ int Import(const std::string& path, const std::string& out) {
     }
     AbsenceTable& table = std::get<AbsenceTable>(read);
     ValidateAllRows(table);  // the Errors cells are what they would be on Open
-    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine())) ? 0 : kExitNotWritten;
+    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine()), {nullptr, &input}) ? 0 : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

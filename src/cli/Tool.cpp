@@ -1,6 +1,8 @@
 #include "cli/Tool.h"
 
 #include "base/Error.h"
+#include "base/FileRead.h"
+#include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "file/DateLine.h"
 
@@ -37,32 +39,33 @@ bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std:
     return false;
 }
 
-std::optional<AbsenceTable> ReadOrSay(const std::string& path) {
-    std::optional<std::string> bytes = ReadBytesOrSay(path);
+std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp) {
+    std::optional<std::string> bytes = ReadBytesOrSay(path, stamp);
     if (!bytes) return std::nullopt;
     ToolBoxReadResult read = ParseToolBoxText(std::move(*bytes));
     if (!LoadedOrSay(path, read.outcome, "")) return std::nullopt;
     return std::move(read.table);
 }
 
-std::optional<std::string> ReadBytesOrSay(const std::string& path) {
+std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
     try {
-        return ReadWholeFile(path, FileKinds::Any);
+        return ReadWholeFile(path, stamp,
+                             [](std::string_view first) { return FirstLineIsNot(first, kToolBoxSignature); });
     } catch (const ZoroZodError& e) {
         LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
         return std::nullopt;
     }
 }
 
-std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path) {
-    std::optional<std::string> bytes = ReadBytesOrSay(path);
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {
+    std::optional<std::string> bytes = ReadBytesOrSay(path, stamp);
     if (!bytes) return std::nullopt;
     ToolBoxRows rows(std::move(*bytes));
     if (!LoadedOrSay(path, rows.outcome(), "")) return std::nullopt;
     return rows;
 }
 
-bool WriteResult(const std::string& out, std::string_view bytes) {
+bool WriteResult(const std::string& out, std::string_view bytes, const OutputCheck& check) {
     if (out == "-") {
         Write(stdout, bytes);
         if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
@@ -73,7 +76,14 @@ bool WriteResult(const std::string& out, std::string_view bytes) {
         return false;
     }
     try {
-        ReplaceFileSafely(out, bytes, WriteTargets::StreamsToo);
+        WriteTarget target(out);
+        if (check.mustNotBe && target.isFile(*check.mustNotBe)) {
+            Say(Quoted(out) + " is the input file; the result is written to another file or to -");
+            return false;
+        }
+        if (check.mustBe && target.exists() && !target.isFile(*check.mustBe))
+            throw ZoroZodError("Cannot create file " + out, "another file has taken its name since it was read");
+        target.replace(bytes, WriteTargets::StreamsToo);
         return true;
     } catch (const ZoroZodError& e) {
         WriteLine(stderr, e.what());

@@ -31,17 +31,28 @@ std::string Quoted(const std::string& path);
 // Says why FILE was not loaded (the system's own message, then what the
 // tool knows of the file); true when it was.
 bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason);
-// Reads FILE. When it is refused or cannot be read, says so and gives nothing.
-std::optional<AbsenceTable> ReadOrSay(const std::string& path);
-// The bytes of the toolbox FILE; when it cannot be read, says so and gives nothing.
-std::optional<std::string> ReadBytesOrSay(const std::string& path);
+// Reads FILE (`stamp`, when given, receives what it held). When it is
+// refused or cannot be read, says so and gives nothing.
+std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp = nullptr);
+// The bytes of the toolbox FILE; when it cannot be read, says so and gives
+// nothing. A file whose first line is not the signature is not read
+// beyond it: the bytes then give the Refused outcome. Lets std::bad_alloc
+// through for a file larger than memory can hold.
+std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // The rows of the toolbox FILE, read in place; when it is refused or cannot
 // be read, says so and gives nothing.
-std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path);
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr);
+
+// What a result's OUT must be, or must not be, besides a file to write.
+struct OutputCheck {
+    const FileStamp* mustBe = nullptr;     // the file read (gone is fine too): the name still leads to it
+    const FileStamp* mustNotBe = nullptr;  // the input, which a result never replaces
+};
 
 // Writes a command's result to OUT whole or not at all (- is standard
-// output); when it cannot, says why and gives false.
-bool WriteResult(const std::string& out, std::string_view bytes);
+// output); when it cannot, says why and gives false. OUT is found once, and
+// `check` is made on what was found, which is then what is written.
+bool WriteResult(const std::string& out, std::string_view bytes, const OutputCheck& check = {});
 
 // The date line of a toolbox the tool writes now: 09-12-2007 14:05:33.
 std::string ToolDateLine();

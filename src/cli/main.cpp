@@ -1,7 +1,6 @@
 // zorozod: the editor's core for batch work on toolbox files.
 #include "base/CodePage.h"
 #include "base/Error.h"
-#include "base/TextLines.h"
 #include "base/Version.h"
 #include "cli/Tool.h"
 #include "file/ToolBoxFile.h"
@@ -9,6 +8,7 @@
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -135,7 +135,13 @@ void AppendJsonRow(const std::string& path, std::size_t r, const std::array<std:
 // and pairs are counted in one pass over the bytes, and the Errors of each
 // row are written out as they are found.
 int CheckFile(const std::string& path, bool json) {
-    const std::optional<std::string> bytes = ReadBytesOrSay(path);
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadBytesOrSay(path);
+    } catch (const std::bad_alloc&) {
+        Say("not enough memory to check " + Quoted(path));
+        return kExitNoMemory;
+    }
     if (!bytes) return kExitNotReadable;
     ToolBoxCheck check(*bytes);
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
@@ -164,12 +170,11 @@ int CheckFile(const std::string& path, bool json) {
     return status;
 }
 
+// Each file is checked whatever became of the ones before it; the status is
+// the gravest of theirs: faults (1), a file not read (2), memory (5).
 int Check(const std::vector<std::string>& paths, bool json) {
     int status = 0;
-    for (const std::string& path : paths) {
-        const int file = CheckFile(path, json);
-        if (file == kExitNotReadable || status == 0) status = file;
-    }
+    for (const std::string& path : paths) status = std::max(status, CheckFile(path, json));
     return status;
 }
 
@@ -189,9 +194,10 @@ int Report(const std::string& path) {
 }
 
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
-    std::optional<AbsenceTable> table = ReadOrSay(path);
+    FileStamp read;
+    std::optional<AbsenceTable> table = ReadOrSay(path, &read);
     if (!table) return kExitNotReadable;
-    ReportRun run(reportPath, *table, FileKinds::Any);
+    ReportRun run(reportPath, *table);
     // With the result on standard output, the log goes to standard error.
     std::FILE* log = out == "-" ? stderr : stdout;
     if (run.plan.outcome == SyncOutcome::NotValid) {
@@ -209,7 +215,9 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     ApplySync(run.plan, *table);
     ValidateAllRows(*table);
     const std::string dateLine = ToolDateLine();
-    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine))) return kExitNotWritten;
+    // Over FILE, only while its name still leads to the file that was read.
+    const OutputCheck check{out == path ? &read : nullptr, nullptr};
+    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine), check)) return kExitNotWritten;
     run.plan.log.addClosingNotes();
     Write(log, run.plan.log.text());
     return 0;

@@ -1,11 +1,15 @@
 #include "document/Document.h"
 
-#include "base/TextLines.h"
+#include "base/Error.h"
+#include "base/FileRead.h"
+#include "base/SafeFile.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
 #include "sync/SyncFromReport.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace zorozod {
 
@@ -56,6 +60,10 @@ void Document::setTitle(std::string title) {
     for (DocumentObserver* o : observers_) o->titleChanged();
 }
 
+std::string ChangedOnDiskQuestion(std::string_view foundPath) {
+    return std::string(kChangedOnDiskQuestion) + "\n\n" + std::string(foundPath);
+}
+
 std::string Document::printJobTitle() const { return currentFileName_.empty() ? "Untitled" : currentFileName_; }
 
 void Document::select(int row) {
@@ -66,9 +74,14 @@ void Document::select(int row) {
 ScreenRect Document::readStartupSettings() {
     const StartupSettings stored = ReadStartupSettings(settings_);
     backup_ = {stored.backupDay, stored.backupMonth, stored.backupYear};
-    // The last file is reopened only when it can be opened for reading.
-    if (!stored.lastDir.empty() && CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir))
-        currentFileName_ = stored.lastDir;
+    // The last file is reopened only when it can be opened for reading; one
+    // too large for memory is told, and the window starts untitled.
+    try {
+        if (!stored.lastDir.empty() && CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir))
+            currentFileName_ = stored.lastDir;
+    } catch (const std::bad_alloc&) {
+        prompts_.showError(kNotEnoughMemoryMessage);
+    }
     return {stored.x, stored.y, stored.w, stored.h};
 }
 
@@ -91,14 +104,41 @@ void Document::checkEveryRow() {
 
 bool Document::save() {
     if (currentFileName_.empty()) return saveAs();
-    // Another program (or another planner's editor) saved the file since it was read or saved here.
-    if (diskStamp_ && ChangedOnDisk(currentFileName_, *diskStamp_) &&
-        !prompts_.askYesNo(kMessageCaption, kChangedOnDiskQuestion))
+    // The file is found once: the file checked here is the file written,
+    // whatever becomes of its name meanwhile.
+    std::optional<WriteTarget> target;
+    std::exception_ptr unreachable;
+    try {
+        target.emplace(currentFileName_);
+    } catch (const ZoroZodError&) {
+        unreachable = std::current_exception();  // told after the warning, as any failure to write is
+    }
+    // Another program (or another planner's editor) saved the file since it
+    // was read or saved here, or another file now stands at its name.
+    if (target && diskStamp_ && target->changedFrom(*diskStamp_) &&
+        !prompts_.askYesNo(kMessageCaption, ChangedOnDiskQuestion(target->foundPath())))
         return false;
     if (AnyRowHasErrors(table_)) prompts_.notify(kMessageCaption, kErrorsWarning);
-    // A date already stored stays the working one, whatever happens after.
-    SaveWithDailyBackup(currentFileName_, table_, prompts_.now(), prompts_.datePatterns(), backup_, settings_,
-                        diskStamp_);
+    if (unreachable) std::rethrow_exception(unreachable);
+    const SaveTime time = prompts_.now();
+    const DatePatterns patterns = prompts_.datePatterns();
+    const std::string content = FormatToolBoxFile(table_, FormatDateLine(time, patterns.shortDate, patterns.longTime));
+    diskStamp_ = target->replace(content);
+
+    // The day's backup, once a day in each backup folder, whoever saves there
+    // first; a failed one is not tried again by this document that day.
+    const std::string backup = DailyBackupPath(currentFileName_, time, patterns.shortDate);
+    const BackupDate today{time.day, time.month, time.year};
+    if (DailyBackupDue(backup) && !(backupTried_ && backupTried_->first == today && backupTried_->second == backup)) {
+        backupTried_.emplace(today, backup);
+        WriteDailyBackup(backup, content, target->access());
+        // Stored once the copy is made.
+        SettingsKey key(settings_);
+        key->writeInteger(setting::kLastBackupDay, today.day);
+        key->writeInteger(setting::kLastBackupMonth, today.month);
+        key->writeInteger(setting::kLastBackupYear, today.year);
+        backup_ = today;
+    }
     setChanged(false);
     return true;
 }
@@ -193,7 +233,7 @@ void Document::sync() {
     const auto chosen = prompts_.chooseFileToOpen(OpenDialog2);
     if (!chosen) return;
     const std::string& path = *chosen;
-    ReportRun run(path, table_, FileKinds::RegularOnly);
+    ReportRun run(path, table_);
     switch (run.plan.outcome) {
         case SyncOutcome::NotValid: prompts_.notify(kSyncCaption, kReportNotValidMessage); return;
         case SyncOutcome::Error:

@@ -7,12 +7,14 @@
 
 #include "base/FileStamp.h"
 #include "document/Prompts.h"
+#include "file/DailyBackup.h"
 #include "model/AbsenceTable.h"
 #include "settings/SettingsStore.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorozod {
@@ -30,6 +32,8 @@ inline constexpr std::string_view kSaveBeforeOpenQuestion =
 inline constexpr std::string_view kNewFileQuestion = "Do you want to Create a New File.";
 inline constexpr std::string_view kChangedOnDiskQuestion =
     "This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
+// The question above, naming the file that Save has found at the name.
+std::string ChangedOnDiskQuestion(std::string_view foundPath);
 inline constexpr std::string_view kErrorsWarning =
     "There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
 inline constexpr std::string_view kSelectRowFirst = "You Need to Select a Row to Delete First";
@@ -153,6 +157,8 @@ private:
     int selectedRow_ = 0;
     // What the file held when this document last read or wrote it.
     std::optional<FileStamp> diskStamp_;
+    // The last day's backup this document tried to make: the day and the copy's path.
+    std::optional<std::pair<BackupDate, std::string>> backupTried_;
 };
 
 }  // namespace zorozod

@@ -32,6 +32,8 @@ public:
     // Texts are the system's own; a path in them is as the file system names it.
     // A modal notice without icon, with an OK button.
     virtual void notify(std::string_view caption, std::string_view text) = 0;
+    // The standard error box: a failure that ended what the document was doing.
+    virtual void showError(std::string_view text) = 0;
     // A question with Yes and No; it cannot be dismissed otherwise.
     virtual bool askYesNo(std::string_view caption, std::string_view text) = 0;
     // A question with Yes, No and Cancel; closing the box counts as Cancel.

@@ -1,12 +1,10 @@
-// Save with the once-a-day backup copy beside the saved file.
+// The once-a-day backup copy beside a saved file.
 #pragma once
 
 #include "base/FileStamp.h"
+#include "base/SafeFile.h"
 #include "file/DateLine.h"
-#include "model/AbsenceTable.h"
-#include "settings/SettingsStore.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,15 +30,18 @@ std::string BackupFolderOf(std::string_view fileName);
 // "Backup of ZoroZod File on <short date>.box".
 std::string BackupFileName(const SaveTime& time, std::string_view shortDatePattern);
 
-// Writes the table to `fileName` with the date line of `time`; `written`
-// takes the written file's stamp as soon as it is written. When the date of `time` differs from
-// `lastBackup`, the date is stored in the settings (the three values,
-// unguarded) and in `lastBackup`, the backup folder is created when missing,
-// and the same content is written as the day's backup, a copy that never
-// grants more access than the file (see WriteCopySafely). A failure throws
-// ZoroZodError and ends the save where it happens.
-void SaveWithDailyBackup(const std::string& fileName, const AbsenceTable& table, const SaveTime& time,
-                         const DatePatterns& patterns, BackupDate& lastBackup, SettingsStore& settings,
-                         std::optional<FileStamp>& written);
+// The path of the day's backup copy of `fileName` saved at `time`: in the
+// backup folder beside it, under the name for the date.
+std::string DailyBackupPath(std::string_view fileName, const SaveTime& time, std::string_view shortDatePattern);
+
+// Whether the day's backup is still to be made: no file of its name stands
+// in its backup folder yet, whoever saved there before.
+bool DailyBackupDue(const std::string& backupPath);
+
+// Makes the backup folder when missing (see MakeFolder: the team's planners
+// can all make their copies in it) and writes `content` as the day's backup,
+// a copy that never grants more access than the saved file (see
+// WriteCopySafely). Throws ZoroZodError "Cannot create file <backupPath>".
+void WriteDailyBackup(const std::string& backupPath, std::string_view content, const FileAccess& saved);
 
 }  // namespace zorozod

@@ -88,11 +88,13 @@ std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {
     return {};
 }
 
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds) {
+ToolBoxReadResult ReadToolBoxFile(const std::string& path) {
     std::string bytes;
     FileStamp stamp;
     try {
-        bytes = ReadWholeFile(path, kinds, &stamp);
+        // A text whose first line is not the signature is refused, whatever follows it.
+        bytes = ReadWholeFile(path, &stamp,
+                              [](std::string_view first) { return FirstLineIsNot(first, kToolBoxSignature); });
     } catch (const ZoroZodError& e) {
         ToolBoxReadResult unreadable;
         unreadable.reason = e.reason().empty() ? "cannot be read" : e.reason();

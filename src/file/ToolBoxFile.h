@@ -1,6 +1,7 @@
 // The toolbox file (*.box): reading, with its acceptance test, and writing.
 #pragma once
 
+#include "base/FileRead.h"
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
@@ -146,8 +147,10 @@ private:
 ToolBoxReadResult ParseToolBoxText(std::string bytes);
 
 // Reads the file at `path`, with its stamp; a file that cannot be read, or
-// is not of the kinds accepted, is the Error outcome.
-ToolBoxReadResult ReadToolBoxFile(const std::string& path, FileKinds kinds = FileKinds::RegularOnly);
+// is not a regular file, is the Error outcome. A file whose first line is
+// not the signature is refused without reading the rest of it. Throws
+// std::bad_alloc for a file larger than memory can hold.
+ToolBoxReadResult ReadToolBoxFile(const std::string& path);
 
 // The bytes of a toolbox file holding rows 1..N of `table`: 5 + 13 x N + 1
 // lines, each ending in CR LF.

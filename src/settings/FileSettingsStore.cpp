@@ -1,7 +1,7 @@
 #include "settings/FileSettingsStore.h"
 
+#include "base/Descriptor.h"
 #include "base/Error.h"
-#include "base/SafeFile.h"
 #include "base/TextLines.h"
 
 #include <cctype>
@@ -100,17 +100,18 @@ struct StoreFile {
     bool foreign() const { return state == State::Read && !text.empty() && !ParseSettingsText(text); }
 };
 
-// Reads the store file. A link, anything but a regular file, a file larger
+// Reads the store file. A link, anything but a regular file, a file with
+// more than one name (another file of someone's, linked in), a file larger
 // than the bound or one that cannot be read is refused; reading never waits.
 StoreFile ReadStore(const std::string& path) {
     StoreFile file;
     struct stat st {};
     const FileDescriptor fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, st);
-    if (fd.get() < 0) {
+    if (!fd.valid()) {
         if (errno == ENOENT) file.state = StoreFile::State::Missing;
         return file;
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxStoreBytes ||
+    if (st.st_nlink != 1 || static_cast<std::uintmax_t>(st.st_size) > kMaxStoreBytes ||
         !ReadAll(fd.get(), file.text, static_cast<std::size_t>(st.st_size), kMaxStoreBytes)) {
         file.text.clear();
         return file;
@@ -119,17 +120,19 @@ StoreFile ReadStore(const std::string& path) {
     return file;
 }
 
-gid_t FolderGroup(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    struct stat st {};
-    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
 }
 
-// Gives a file of the store that this user owns to the folder's group, readable
-// and writable by it (best effort: a folder with the set-group-ID bit already
-// gives its group to new files). False when either could not be given.
-bool ShareWithGroup(int fd, const struct stat& st, gid_t group) {
-    if (st.st_uid != ::geteuid()) return false;
+// Gives a file of the store that this user has just made to the folder's
+// group, readable and writable by it (best effort: a folder with the
+// set-group-ID bit already gives its group to new files). Another user's
+// file, or one with another name besides (someone's file linked in), is
+// never touched. False when either could not be given.
+bool ShareWithGroup(int fd, gid_t group) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || st.st_nlink != 1) return false;
     bool shared = true;
     if (group != static_cast<gid_t>(-1) && st.st_gid != group)
         shared = ::fchown(fd, static_cast<uid_t>(-1), group) == 0;  // fails for a group this user is not in
@@ -137,35 +140,32 @@ bool ShareWithGroup(int fd, const struct stat& st, gid_t group) {
     return shared;
 }
 
-// Holds an exclusive lock on the store's lock file for one write. The lock
-// file is never opened through a link, and the wait for another writer is
-// bounded: after it, the write fails like any other.
+// Holds an exclusive lock on the store's folder for one write. The folder
+// cannot be removed or replaced by the planners, so no one can split the
+// lock; the wait for another writer is bounded: after it, the write fails
+// like any other.
 class WriteLock {
 public:
-    WriteLock(const std::string& storePath, gid_t group) {
-        const std::string path = storePath + ".lock";
+    explicit WriteLock(const std::string& storePath)
+        : folder_(::open(FolderOf(storePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         struct stat st {};
-        // Read-only is enough for the lock, so a lock file another user created serves everyone.
-        for (int attempt = 0; attempt < 3 && fd_.get() < 0; ++attempt) {
-            fd_ = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW, st);
-            if (fd_.get() < 0 && errno == ENOENT)
-                fd_ = OpenRegularFile(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, kStoreMode);
-            if (fd_.get() < 0 && errno != ENOENT && errno != EEXIST) return;
-        }
-        if (fd_.get() < 0) return;
-        ShareWithGroup(fd_.get(), st, group);
+        if (!folder_.valid() || ::fstat(folder_.get(), &st) != 0) return;
+        group_ = st.st_gid;
         const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+        while (::flock(folder_.get(), LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         locked_ = true;
     }
-    // Closing the lock file releases the lock.
+    // Closing the folder releases the lock.
     bool locked() const { return locked_; }
+    int folder() const { return folder_.get(); }
+    gid_t group() const { return group_; }
 
 private:
-    FileDescriptor fd_;
+    FileDescriptor folder_;
+    gid_t group_ = static_cast<gid_t>(-1);
     bool locked_ = false;
 };
 
@@ -174,20 +174,22 @@ private:
 // ever followed as a link: whatever stands at the temporary name is removed
 // first (only the lock holder uses that name), the temporary file is created
 // exclusively, and the rename replaces the store's entry itself.
-bool ReplaceStore(const std::string& path, std::string_view text, gid_t group) {
-    const std::string temp = path + ".tmp";
-    ::unlink(temp.c_str());
+bool ReplaceStore(const WriteLock& lock, const std::string& path, std::string_view text) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string temp = name + ".tmp";
+    const int folder = lock.folder();
+    ::unlinkat(folder, temp.c_str(), 0);
     struct stat st {};
-    FileDescriptor fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, kStoreMode);
-    if (fd.get() < 0) return false;
-    ShareWithGroup(fd.get(), st, group);
+    FileDescriptor fd = OpenRegularFileAt(folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, kStoreMode);
+    if (!fd.valid()) return false;
+    ShareWithGroup(fd.get(), lock.group());
     const bool written = WriteAllAndSync(fd.get(), text);
     fd = FileDescriptor();
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!written || ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
         return false;
     }
-    SyncFolderOf(path);
+    ::fsync(folder);  // so that the rename lasts (best effort)
     return true;
 }
 
@@ -251,13 +253,12 @@ bool FileSettingsStore::openKey() {
     if (file.state == StoreFile::State::Read && ParseSettingsText(file.text)) return open_ = true;
     if (file.state == StoreFile::State::Refused || file.foreign()) return false;
     // Create the key (the file) when it is missing; the folder is the installation's.
-    const gid_t group = FolderGroup(path_);
-    WriteLock lock(path_, group);
+    WriteLock lock(path_);
     if (!lock.locked()) return false;
     file = ReadStore(path_);
     if (file.state == StoreFile::State::Read && ParseSettingsText(file.text)) return open_ = true;
     if (file.state == StoreFile::State::Refused || file.foreign()) return false;  // never overwritten
-    return open_ = ReplaceStore(path_, FormatSettingsText({}), group);
+    return open_ = ReplaceStore(lock, path_, FormatSettingsText({}));
 }
 
 std::optional<StoredValue> FileSettingsStore::find(std::string_view name) const {
@@ -288,8 +289,7 @@ std::string FileSettingsStore::readText(std::string_view name) {
 
 void FileSettingsStore::write(const StoredValue& value) {
     if (!open_) throw ZoroZodError(FailedToSetData(value.name));
-    const gid_t group = FolderGroup(path_);
-    WriteLock lock(path_, group);
+    WriteLock lock(path_);
     if (!lock.locked()) throw ZoroZodError(FailedToSetData(value.name));
     const StoreFile file = ReadStore(path_);
     if (file.state == StoreFile::State::Refused || file.foreign()) throw ZoroZodError(FailedToSetData(value.name));
@@ -307,7 +307,7 @@ void FileSettingsStore::write(const StoredValue& value) {
         }
     }
     if (!replaced) values->push_back(value);
-    if (!ReplaceStore(path_, FormatSettingsText(*values), group)) throw ZoroZodError(FailedToSetData(value.name));
+    if (!ReplaceStore(lock, path_, FormatSettingsText(*values))) throw ZoroZodError(FailedToSetData(value.name));
 }
 
 void FileSettingsStore::writeInteger(std::string_view name, std::int32_t value) {

@@ -5,8 +5,8 @@
 //   "X"=dword:0000001e
 //   "Last Dir"="/home/planner/Pilots.box"
 //
-// Each write takes a lock, reads the file again, changes its one value and
-// replaces the file safely, so two editors running at once never lose each
+// Each write locks the store's folder, reads the file again, changes its one
+// value and replaces the file safely, so two editors running at once never lose each
 // other's values: the last writer of a value wins. Reads take the file as it
 // stands. No lock is held between operations.
 //
@@ -14,9 +14,11 @@
 // group: its folder belongs to that group (mode 2770, made by the
 // installation, never by the store), and the store keeps its files readable
 // and writable by the group whatever the user's umask. Nothing in the folder
-// is trusted beyond that: the store file, its temporary file and its lock file
-// are never opened through a link, anything but a regular file is refused,
-// reads are bounded in size and a wait for the lock is bounded in time. A
+// is trusted beyond that: the store file and its temporary file are never
+// opened through a link, anything but a regular file with one name is
+// refused, the store never changes the owner or mode of a file it did not
+// just make, reads are bounded in size and a wait for the lock is bounded in
+// time; the lock is the folder's, which no planner can remove or replace. A
 // store that is refused, or cannot be reached at all (a user outside the
 // group), fails its reads and writes as a key that cannot be opened.
 #pragma once

@@ -216,9 +216,10 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     plan.records.clear();
 }
 
-ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table, FileKinds kinds) {
+ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table) {
     try {
-        report_ = ReadWholeFile(reportPath, kinds);
+        report_ = ReadWholeFile(reportPath, nullptr,
+                                [](std::string_view first) { return FirstLineIsNot(first, kReportMarker); });
     } catch (const ZoroZodError& e) {
         unreadable = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log

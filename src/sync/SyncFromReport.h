@@ -7,6 +7,7 @@
 // valid, or that breaks off with an error, leaves the table exactly as it was.
 #pragma once
 
+#include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
 
@@ -83,11 +84,12 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 void ApplySync(SyncPlan& plan, AbsenceTable& table);
 
 // A run from a report file: the report read whole (one that cannot be read
-// takes the error path, with an empty log) and planned against a table. The
+// takes the error path, with an empty log; one whose first line is not the
+// marker is not read beyond it) and planned against a table. The
 // plan points into the report's text, so a run is neither copied nor moved.
 class ReportRun {
 public:
-    ReportRun(const std::string& reportPath, const AbsenceTable& table, FileKinds kinds);
+    ReportRun(const std::string& reportPath, const AbsenceTable& table);
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 

@@ -50,7 +50,7 @@ TEST_F(Save, WritesTheFileAndTheDaysBackupWithOneSaveTime) {
     EXPECT_EQ(storedInt("Last Backup Y"), 2007);
 }
 
-TEST_F(Save, OneBackupADayWhicheverFileIsSaved) {
+TEST_F(Save, OneBackupADayInEachBackupFolder) {
     Document& d = openIn("a", FiveAbsences());
     at(9, 10);
     run(&Document::save);
@@ -59,14 +59,22 @@ TEST_F(Save, OneBackupADayWhicheverFileIsSaved) {
     at(9, 15);
     run(&Document::save);
     EXPECT_EQ(ReadFile(backupOf("a", "09-12-2007")), morning);  // the 10:00 copy stays
-    // another file the same day: no backup beside it
+    // another file in the same folder the same day: that copy is the folder's for the day
+    const std::string a2 = writeBox("a/Cabin.box", FiveAbsences());
+    prompts.files.push_back(a2);
+    run(&Document::open);
+    d.addItem();
+    run(&Document::save);
+    EXPECT_EQ(ReadFile(backupOf("a", "09-12-2007")), morning);
+    // a file in another folder the same day has its own, though the stored date is today's
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
     fs::create_directories(dir.path() / "b");
     const std::string b = writeBox("b/Cabin.box", FiveAbsences());
     prompts.files.push_back(b);
     run(&Document::open);
     d.addItem();
     run(&Document::save);
-    EXPECT_FALSE(fs::exists(dir.path() / "b/ZoroZod Editor Backup"));
+    EXPECT_EQ(ReadFile(backupOf("b", "09-12-2007")), ReadFile(b));
     // the next day, and a clock set back, make one each
     at(10, 9);
     run(&Document::save);
@@ -135,20 +143,25 @@ TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(d.LastBackupYear(), 0);
 }
 
-TEST_F(Save, AStoreThatRefusesTheBackupDateLeavesNoBackup) {
+TEST_F(Save, AStoreThatRefusesTheBackupDateStillHasTheBackup) {
     Document& d = openIn("crew", FiveAbsences());
     d.addItem();
+    at(9, 10);
     breakStore();
     run(&Document::save);
     EXPECT_EQ(prompts.take(),
               (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
-    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
-    EXPECT_FALSE(fs::exists(dir.path() / "crew/ZoroZod Editor Backup"));
-    EXPECT_EQ(d.LastBackupYear(), 0);  // so the next save tries again
+    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());                    // the file is written
+    EXPECT_EQ(ReadFile(backupOf("crew", "09-12-2007")), ReadFile(d.CurrentFileName()));  // and its copy made first
+    EXPECT_EQ(d.LastBackupYear(), 0);
     EXPECT_TRUE(d.FileChanged());
+    // the day's copy is there: the next save makes none and asks nothing of the store
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_FALSE(d.FileChanged());
 }
 
-TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
+TEST_F(Save, ABackupThatCannotBeMadeStoresNoDateAndIsNotTriedAgainThatDay) {
     Document& d = openIn("crew", FiveAbsences());
     WriteFile(dir.file("crew/ZoroZod Editor Backup"), "a file of that name");
     d.addItem();
@@ -157,19 +170,28 @@ TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
     EXPECT_EQ(prompts.take(), (std::vector<std::string>{
                                   kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
     EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
-    EXPECT_EQ(storedInt("Last Backup D"), 9);
-    EXPECT_EQ(d.LastBackupDay(), 9);  // no further backup that day
+    EXPECT_FALSE(storedInt("Last Backup D"));  // the date tells of copies made only
+    EXPECT_EQ(d.LastBackupDay(), 0);
     EXPECT_TRUE(d.FileChanged());
     run(&Document::save);
     EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
     EXPECT_FALSE(d.FileChanged());
+    // the next day it is tried again, and made once the way is clear
+    fs::remove(dir.file("crew/ZoroZod Editor Backup"));
+    at(10, 9);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_TRUE(fs::exists(backupOf("crew", "10-12-2007")));
+    EXPECT_EQ(storedInt("Last Backup D"), 10);
 }
 
 TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
-    const std::string question =
-        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
     Document& d = openIn("crew", FiveAbsences());
     const std::string path = d.CurrentFileName();
+    // the question names the file found
+    const std::string question =
+        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.\n\n" +
+        path;
     writeBox("crew/Pilots.box", Table({ValidRow("OTH", "OT")}), "a colleague's save");
     const std::string theirs = ReadFile(path);
     d.addItem();

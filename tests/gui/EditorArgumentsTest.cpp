@@ -99,9 +99,10 @@ TEST(EditorArguments, AFileIsOpenedAsOpenOpensItWithItsMessages) {
 TEST(EditorArguments, AFileLargerThanMemoryIsSaidToBeSoAndTheWindowGoesOn) {
     TempDir dir;
     MakeFolderFor(dir.file("store/settings.reg"));
-    // 3 GB that take no room on the disk, under a limit of 1 GB of memory.
+    // 3 GB that take no room on the disk, under a limit of 1 GB of memory; the
+    // first line is a toolbox's, so only the whole file could tell what it is.
     const std::string huge = dir.file("huge.box");
-    WriteFile(huge, "");
+    WriteFile(huge, "CVToolBox\r\n");
     std::filesystem::resize_file(huge, 3LL << 30);
     const auto result = RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", ZOROZOD_EDITOR_PROBE,
                                     dir.file("store/settings.reg"), "--answer", huge},

@@ -1,0 +1,68 @@
+#include "base/Descriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace zorozod {
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor OpenRegularFileAt(int folder, const std::string& name, int flags, struct stat& st, mode_t mode) {
+    // Non-blocking, so that a FIFO without a writer does not hold the open.
+    FileDescriptor file(::openat(folder, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    if (!file.valid()) return file;
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return FileDescriptor();
+    }
+    // Reads and writes of a regular file wait as they always do.
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint, std::size_t limit) {
+    bytes.clear();
+    std::size_t have = 0;
+    // Sized once from the file's length; reading goes on to the real end in
+    // case the file changed meanwhile.
+    bytes.resize(std::min(sizeHint, limit) + 1);
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > limit) {
+                errno = EFBIG;
+                return false;
+            }
+            bytes.resize(std::min(have + (std::size_t{1} << 16), limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > limit) {
+        errno = EFBIG;
+        return false;
+    }
+    bytes.resize(have);
+    return true;
+}
+
+bool WriteAllAndSync(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    return ::fsync(fd) == 0;
+}
+
+}  // namespace zorozod
