@@ -13,39 +13,35 @@ namespace zorozod::tool {
 
 namespace {
 
-// A cell's bytes in a diff: a quote, a backslash and the control bytes
-// (which a terminal would act on) escaped as \" \\ \xNN; the other bytes as
-// they are, as check and report print them.
-void AppendEscaped(std::string_view cell, std::string& out) {
-    for (const char c : cell) {
+// A cell's bytes in a diff: a quote and a backslash escaped as \" \\, and
+// the bytes that a terminal could take as a command (C0, DEL and 0x80 to
+// 0x9F, which an 8-bit terminal reads as C1) as \xNN; the other bytes as they
+// are, as check and report print them. On a terminal the characters are
+// shown in its own character set, the control characters as \xNN.
+void AppendEscaped(std::string_view cell, bool terminal, std::string& out) {
+    for (std::size_t at = 0; at < cell.size(); ++at) {
+        const char c = cell[at];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+        } else if (terminal) {
+            AppendShown(cell.substr(at, 1), TextKind::Cells, out);
+        } else if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+            AppendHexEscape(byte, out);
         } else {
             out += c;
         }
     }
 }
 
-void AppendQuoted(std::string_view cell, std::string& out) {
-    out += '"';
-    AppendEscaped(cell, out);
-    out += '"';
-}
-
 // "Pilot AL": how a diff names an absence.
-std::string KeyOf(const ToolBoxRows& rows, int r) {
+std::string KeyOf(const ToolBoxRows& rows, int r, bool terminal) {
     const auto [crew, two] = rows.key(r);
     std::string key;
-    AppendEscaped(crew, key);
+    AppendEscaped(crew, terminal, key);
     key += ' ';
-    AppendEscaped(two, key);
+    AppendEscaped(two, terminal, key);
     return key;
 }
 
@@ -57,6 +53,7 @@ int Diff(const std::string& beforePath, const std::string& afterPath, bool error
     if (!before) return kExitNotReadable;
     const std::optional<ToolBoxRows> after = ReadRowsOrSay(afterPath);
     if (!after) return kExitNotReadable;
+    const bool terminal = IsTerminal(stdout);
     const TableDiff diff =
         DiffTables(DiffSourceOf<ToolBoxRows>(*before), DiffSourceOf<ToolBoxRows>(*after), {errors, order});
     std::string out;
@@ -66,22 +63,25 @@ int Diff(const std::string& beforePath, const std::string& afterPath, bool error
                                  : "row " + std::to_string(d.newRow) + " (was row " + std::to_string(d.oldRow) + ")";
         switch (d.kind) {
             case TableDifference::Kind::Added:
-                out += "added " + KeyOf(*after, d.newRow) + ": row " + std::to_string(d.newRow) + "\n";
+                out += "added " + KeyOf(*after, d.newRow, terminal) + ": row " + std::to_string(d.newRow) + "\n";
                 break;
             case TableDifference::Kind::Removed:
-                out += "removed " + KeyOf(*before, d.oldRow) + ": was row " + std::to_string(d.oldRow) + "\n";
+                out += "removed " + KeyOf(*before, d.oldRow, terminal) + ": was row " + std::to_string(d.oldRow) + "\n";
                 break;
-            case TableDifference::Kind::Moved: out += "moved " + KeyOf(*after, d.newRow) + ": " + rows + "\n"; break;
+            case TableDifference::Kind::Moved:
+                out += "moved " + KeyOf(*after, d.newRow, terminal) + ": " + rows + "\n";
+                break;
             case TableDifference::Kind::Changed:
-                out += "changed " + KeyOf(*after, d.newRow) + ": " + rows + "\n";
+                out += "changed " + KeyOf(*after, d.newRow, terminal) + ": " + rows + "\n";
                 for (const int c : d.columns) {
                     out += "  ";
                     out += kColumnHeadings[static_cast<std::size_t>(c)];
                     out += ": ";
-                    AppendQuoted(before->view(d.oldRow, c), out);
-                    out += " -> ";
-                    AppendQuoted(after->view(d.newRow, c), out);
-                    out += '\n';
+                    out += '"';
+                    AppendEscaped(before->view(d.oldRow, c), terminal, out);
+                    out += "\" -> \"";
+                    AppendEscaped(after->view(d.newRow, c), terminal, out);
+                    out += "\"\n";
                 }
                 break;
         }
@@ -95,9 +95,9 @@ int Diff(const std::string& beforePath, const std::string& afterPath, bool error
     };
     for (const SharedKey& key : diff.sharedKeys) {
         out += "note: ";
-        AppendEscaped(key.crewType, out);
+        AppendEscaped(key.crewType, terminal, out);
         out += ' ';
-        AppendEscaped(key.twoCharCode, out);
+        AppendEscaped(key.twoCharCode, terminal, out);
         out += " is the key of " + absences(key.oldCount) + " in the old file and of " + absences(key.newCount) +
                " in the new; they are matched in the order they stand in\n";
     }
@@ -109,7 +109,7 @@ int Export(const std::string& path, const std::string& out, bool bom) {
     FileStamp input;
     const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
     if (!rows) return kExitNotReadable;
-    return WriteResult(out, FormatCsv(*rows, bom), {nullptr, &input}) ? 0 : kExitNotWritten;
+    return WriteResult(out, FormatCsv(*rows, bom), TextKind::Utf8, {nullptr, &input}) ? 0 : kExitNotWritten;
 }
 
 int Import(const std::string& path, const std::string& out) {
@@ -128,7 +128,9 @@ int Import(const std::string& path, const std::string& out) {
     }
     AbsenceTable& table = std::get<AbsenceTable>(read);
     ValidateAllRows(table);  // the Errors cells are what they would be on Open
-    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine()), {nullptr, &input}) ? 0 : kExitNotWritten;
+    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine()), TextKind::Cells, {nullptr, &input})
+               ? 0
+               : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

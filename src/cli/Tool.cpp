@@ -4,6 +4,7 @@
 #include "base/FileRead.h"
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
+#include "cli/Terminal.h"
 #include "file/DateLine.h"
 
 #include <chrono>
@@ -18,7 +19,7 @@ void WriteLine(std::FILE* stream, std::string_view text) {
     Write(stream, "\n");
 }
 
-void Say(const std::string& message) { WriteLine(stderr, "zorozod: " + message); }
+void Say(const std::string& message) { WriteLine(stderr, ForStream(stderr, "zorozod: " + message, TextKind::Utf8)); }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -65,9 +66,9 @@ std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* sta
     return rows;
 }
 
-bool WriteResult(const std::string& out, std::string_view bytes, const OutputCheck& check) {
+bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check) {
     if (out == "-") {
-        Write(stdout, bytes);
+        Write(stdout, ForStream(stdout, bytes, kind));
         if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
         const std::string reason = SystemReason();
         std::clearerr(stdout);

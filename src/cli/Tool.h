@@ -2,6 +2,7 @@
 // the standard streams, saying why a file was not read, writing a result.
 #pragma once
 
+#include "cli/Terminal.h"
 #include "file/ToolBoxFile.h"
 
 #include <cstdio>
@@ -52,7 +53,8 @@ struct OutputCheck {
 // Writes a command's result to OUT whole or not at all (- is standard
 // output); when it cannot, says why and gives false. OUT is found once, and
 // `check` is made on what was found, which is then what is written.
-bool WriteResult(const std::string& out, std::string_view bytes, const OutputCheck& check = {});
+// On a terminal, `bytes` are shown as text of `kind` (see AppendShown).
+bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check = {});
 
 // The date line of a toolbox the tool writes now: 09-12-2007 14:05:33.
 std::string ToolDateLine();

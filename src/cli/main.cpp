@@ -1,6 +1,7 @@
 // zorozod: the editor's core for batch work on toolbox files.
 #include "base/CodePage.h"
 #include "base/Error.h"
+#include "base/TextLines.h"
 #include "base/Version.h"
 #include "cli/Tool.h"
 #include "file/ToolBoxFile.h"
@@ -162,11 +163,11 @@ int CheckFile(const std::string& path, bool json) {
             out.back() = '\n';  // for the space that ends the last message
         }
         if (out.size() >= kWriteChunk) {
-            Write(stdout, out);
+            Write(stdout, ForStream(stdout, out, TextKind::Utf8));
             out.clear();
         }
     }
-    Write(stdout, out);
+    Write(stdout, ForStream(stdout, out, TextKind::Utf8));
     return status;
 }
 
@@ -185,12 +186,26 @@ int Report(const std::string& path) {
     for (int r = 1; r <= table->absenceCount(); ++r) {
         AppendReportLine(*table, r, lines);
         if (lines.size() >= kWriteChunk) {
-            Write(stdout, lines);
+            Write(stdout, ForStream(stdout, lines, TextKind::Cells));
             lines.clear();
         }
     }
-    Write(stdout, lines);
+    Write(stdout, ForStream(stdout, lines, TextKind::Cells));
     return 0;
+}
+
+// A sync log: its codes are cells, the report's path is as the file system
+// names it.
+void WriteLog(std::FILE* stream, std::string_view log) {
+    if (!IsTerminal(stream)) return Write(stream, log);
+    std::string shown;
+    LineReader lines(log);
+    for (std::string_view line; lines.next(line);) {
+        const bool processing = line.substr(0, kProcessingHeading.size()) == kProcessingHeading;
+        AppendShown(line, processing ? TextKind::Utf8 : TextKind::Cells, shown);
+        shown += '\n';
+    }
+    Write(stream, shown);
 }
 
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
@@ -209,7 +224,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         WriteLine(stderr, kReportErrorMessage);
         if (!run.unreadable.empty()) Say("cannot open " + Quoted(reportPath) + ": " + run.unreadable);
         else Say(Quoted(reportPath) + " breaks off before its last record line");
-        Write(log, run.plan.log.text());
+        WriteLog(log, run.plan.log.text());
         return kExitReportError;
     }
     ApplySync(run.plan, *table);
@@ -217,9 +232,9 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     const std::string dateLine = ToolDateLine();
     // Over FILE, only while its name still leads to the file that was read.
     const OutputCheck check{out == path ? &read : nullptr, nullptr};
-    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine), check)) return kExitNotWritten;
+    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine), TextKind::Cells, check)) return kExitNotWritten;
     run.plan.log.addClosingNotes();
-    Write(log, run.plan.log.text());
+    WriteLog(log, run.plan.log.text());
     return 0;
 }
 
