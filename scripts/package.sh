@@ -109,13 +109,11 @@ QT_QPA_PLATFORM=offscreen timeout -s TERM 5 /usr/bin/zorozod-editor 2>"$work/edi
 status=$?
 set -e
 [ "$status" -eq 124 ] || { echo "the installed editor ended early with status $status"; cat "$work/editor.err"; exit 1; }
-for file in "$folder/settings.reg" "$folder/settings.reg.lock"; do
-  if [ -e "$file" ] && [ "$(stat -c '%F %G %a' "$file")" != "regular file zorozod 660" ] &&
-     [ "$(stat -c '%F %G %a' "$file")" != "regular empty file zorozod 660" ]; then
-    echo "$file is $(stat -c '%F %G %a' "$file"): the planners of the group cannot use it"; exit 1
-  fi
-done
-[ -f "$folder/settings.reg" ] || { echo "the installed editor made no settings file"; exit 1; }
+file="$folder/settings.reg"
+[ -f "$file" ] || { echo "the installed editor made no settings file"; exit 1; }
+[ "$(stat -c '%F %G %a %h' "$file")" = "regular file zorozod 660 1" ] ||
+  { echo "$file is $(stat -c '%F %G %a, %h names' "$file"): the planners of the group cannot use it"; exit 1; }
+[ "$(ls -A "$folder")" = settings.reg ] || { echo "$folder holds more than the settings file: $(ls -A "$folder")"; exit 1; }
 
 # A double click on a toolbox in a file manager: the desktop's default for its type, given the file.
 cp /usr/share/zorozod-editor/examples/sample.box "$work/Pilots.box"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -98,13 +99,104 @@ TEST(ReplaceFileSafely, ReplacesContentAndKeepsTheOldPermissions) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.box"});
 }
 
-TEST(ReplaceFileSafely, WritesThroughALinkToTheFileItNames) {
+TEST(ReplaceFileSafely, WritesThroughTheSaversOwnLinksToTheFileTheyName) {
     test::TempDir dir;
-    test::WriteFile(dir.file("real.box"), "old");
-    fs::create_symlink("real.box", dir.path() / "link.box");
-    ReplaceFileSafely(dir.file("link.box"), "new");
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.box"));
-    EXPECT_EQ(test::ReadFile(dir.file("real.box")), "new");
+    fs::create_directories(dir.path() / "crew/2026");
+    test::WriteFile(dir.file("crew/2026/real.box"), "old");
+    // relative links, a link to a link, a folder link and ".." on the way
+    fs::create_symlink("crew/2026/real.box", dir.path() / "link.box");
+    fs::create_symlink("link.box", dir.path() / "link2.box");
+    fs::create_symlink("crew", dir.path() / "team");
+    fs::create_symlink("../2026/real.box", dir.path() / "crew/2026/up.box");
+    struct Case {
+        std::string path, found;
+    };
+    for (const Case& c : std::vector<Case>{{"link.box", "crew/2026/real.box"},
+                                           {"link2.box", "crew/2026/real.box"},
+                                           {"team/2026/real.box", "crew/2026/real.box"},
+                                           {"team/2026/../2026/./real.box", "crew/2026/real.box"},
+                                           {"crew/2026/up.box", "crew/2026/real.box"}}) {
+        SCOPED_TRACE(c.path);
+        WriteTarget target(dir.file(c.path));
+        EXPECT_TRUE(target.exists());
+        EXPECT_EQ(target.foundPath(), dir.file(c.found));
+        target.replace("new " + c.path);
+        EXPECT_EQ(test::ReadFile(dir.file("crew/2026/real.box")), "new " + c.path);
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "link.box"));
+    }
+    // a link to a name that is not there yet makes the file there
+    fs::create_symlink("crew/new.box", dir.path() / "ahead.box");
+    ReplaceFileSafely(dir.file("ahead.box"), "made");
+    EXPECT_EQ(test::ReadFile(dir.file("crew/new.box")), "made");
+    // a loop of links, a link into a file, and a link to a folder write nothing
+    fs::create_symlink("loop2.box", dir.path() / "loop1.box");
+    fs::create_symlink("loop1.box", dir.path() / "loop2.box");
+    fs::create_symlink("crew/2026/real.box/x", dir.path() / "into.box");
+    fs::create_symlink("crew", dir.path() / "folder.box");
+    for (const std::string name : {"loop1.box", "into.box", "folder.box"})
+        EXPECT_EQ(MessageOf(dir.file(name), "data"), "Cannot create file " + dir.file(name)) << name;
+    EXPECT_EQ(test::ReadFile(dir.file("crew/2026/real.box")), "new crew/2026/up.box");
+}
+
+TEST(WriteTarget, WritesTheFileItFoundOrNothing) {
+    test::TempDir dir;
+    const std::string path = dir.file("Pilots.box"), copy = dir.file("copy.box");
+    // one name: replaced by a new file; two names: written in place
+    for (const bool twoNames : {false, true}) {
+        SCOPED_TRACE(twoNames ? "two names" : "one name");
+        test::WriteFile(path, "checked");
+        if (twoNames) {
+            ASSERT_EQ(::link(path.c_str(), dir.file("other name.box").c_str()), 0);
+        }
+        WriteTarget target(path);
+        // another file comes to stand at the name after the check
+        test::WriteFile(copy, "swapped in");
+        ASSERT_EQ(::rename(copy.c_str(), path.c_str()), 0);
+        EXPECT_EQ(test::FailureMessage([&] { target.replace("new"); }), "Cannot create file " + path);
+        EXPECT_EQ(test::ReadFile(path), "swapped in");
+        if (twoNames) {
+            EXPECT_EQ(test::ReadFile(dir.file("other name.box")), "checked");
+        }
+        fs::remove(dir.file("other name.box"));
+    }
+    // a name that something took after it was found empty
+    const std::string fresh = dir.file("fresh.box");
+    WriteTarget target(fresh);
+    EXPECT_FALSE(target.exists());
+    test::WriteFile(fresh, "someone else's");
+    EXPECT_EQ(test::FailureMessage([&] { target.replace("new"); }), "Cannot create file " + fresh);
+    EXPECT_EQ(test::ReadFile(fresh), "someone else's");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"Pilots.box", "fresh.box"}));
+}
+
+TEST(WriteTarget, TellsAnotherFileOrAnotherContentFromTheFileItWrote) {
+    test::TempDir dir;
+    const std::string path = dir.file("Pilots.box");
+    const FileStamp written = ReplaceFileSafely(path, "CVToolBox mine");
+    EXPECT_FALSE(WriteTarget(path).changedFrom(written));
+    EXPECT_TRUE(WriteTarget(path).isFile(written));
+    // touched only: the same file, the same bytes
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
+    EXPECT_FALSE(WriteTarget(path).changedFrom(written));
+    // a byte-identical copy in its place is another file
+    test::WriteFile(dir.file("copy.box"), "CVToolBox mine");
+    fs::rename(dir.file("copy.box"), path);
+    {
+        WriteTarget target(path);
+        EXPECT_TRUE(target.changedFrom(written));
+        EXPECT_FALSE(target.isFile(written));
+    }
+    // the same file with other bytes of the same size
+    const FileStamp again = ReplaceFileSafely(path, "CVToolBox mine");
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file << "CVToolBox MINE";
+    }
+    EXPECT_TRUE(WriteTarget(path).isFile(again));
+    EXPECT_TRUE(WriteTarget(path).changedFrom(again));
+    // gone: simply written again
+    fs::remove(path);
+    EXPECT_FALSE(WriteTarget(path).changedFrom(again));
 }
 
 #endif

@@ -2,6 +2,7 @@
 #include "base/FileRead.h"
 #include "base/WindowsText.h"
 
+#include <io.h>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -76,6 +77,11 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const First
     if (stamp) {
         ::_fstat64(::_fileno(file.get()), &st);
         *stamp = StampOf(st, DigestOf(bytes));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {
+            stamp->device = info.dwVolumeSerialNumber;
+            stamp->inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        }
     }
     return bytes;
 }

@@ -14,12 +14,9 @@ struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // modification time, nanoseconds since the epoch
     std::uint64_t digest = 0;   // DigestOf the bytes
-    std::uint64_t device = 0;   // which file it was: device and inode (0 and 0 where the system tells neither)
+    std::uint64_t device = 0;   // which file it was: its device (volume) and its inode (file index)
     std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
-    bool sameFileAs(const FileStamp& other) const {
-        return (inode == 0 && other.inode == 0) || (device == other.device && inode == other.inode);
-    }
 };
 
 // A 64-bit digest of the bytes, to tell one content from another (not a

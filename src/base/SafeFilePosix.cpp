@@ -60,6 +60,20 @@ struct Place {
     std::string shown;      // the path as it was followed
 };
 
+// The name of the folder above the folder `shown` names ("a/b/" gives "a/"):
+// the folders named so far are real ones, so their parent is the name before.
+void Up(std::string& shown) {
+    if (shown == "/") return;  // the root is its own parent
+    const bool upAlready = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "../") == 0 &&
+                           (shown.size() == 3 || shown[shown.size() - 4] == '/');
+    if (shown.empty() || upAlready) {
+        shown += "../";
+        return;
+    }
+    const std::size_t end = shown.find_last_of('/', shown.size() - 2);
+    shown.resize(end == std::string::npos ? 0 : end + 1);
+}
+
 // Follows `path` one part at a time from the root or the working folder.
 // A link is followed only when this user or root owns it; with `followLast`
 // false a link as the last part is the place itself. Nothing when the walk
@@ -90,7 +104,7 @@ std::optional<Place> Walk(const std::string& path, bool followLast, std::string&
             if (part == "..") {
                 folder = FileDescriptor(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
                 if (!folder.valid()) return refuse(SystemReason());
-                shown += "../";
+                Up(shown);
             }
             continue;
         }

@@ -69,10 +69,23 @@ private:
     HANDLE handle_;
 };
 
+// The volume and the file index of the file at `target`: which file it is.
+void TakeIdentity(const std::wstring& target, FileStamp& stamp) {
+    WindowsFile file(::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.valid() && ::GetFileInformationByHandle(file.handle(), &info)) {
+        stamp.device = info.dwVolumeSerialNumber;
+        stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    }
+}
+
 FileStamp StampAfterWrite(const std::wstring& target, std::string_view bytes) {
     struct _stat64 st {};
     ::_wstat64(target.c_str(), &st);
-    return StampOf(st, DigestOf(bytes));
+    FileStamp stamp = StampOf(st, DigestOf(bytes));
+    TakeIdentity(target, stamp);
+    return stamp;
 }
 
 // Writes `bytes` to a new temporary file beside `target`; its name, or
@@ -110,8 +123,10 @@ WriteTarget::WriteTarget(const std::string& path) : found_(std::make_unique<Foun
     found_->target = Wide(path);
     found_->attributes = ::GetFileAttributesW(found_->target.c_str());
     struct _stat64 st {};
-    if (found_->attributes != INVALID_FILE_ATTRIBUTES && ::_wstat64(found_->target.c_str(), &st) == 0)
+    if (found_->attributes != INVALID_FILE_ATTRIBUTES && ::_wstat64(found_->target.c_str(), &st) == 0) {
         found_->stamp = StampOf(st, 0);
+        TakeIdentity(found_->target, found_->stamp);
+    }
 }
 
 WriteTarget::~WriteTarget() = default;
@@ -122,10 +137,13 @@ bool WriteTarget::exists() const { return found_->attributes != INVALID_FILE_ATT
 
 const std::string& WriteTarget::foundPath() const { return found_->path; }
 
-bool WriteTarget::isFile(const FileStamp& stamp) const { return exists() && stamp.sameFileAs(found_->stamp); }
+bool WriteTarget::isFile(const FileStamp& stamp) const {
+    return exists() && stamp.inode != 0 && stamp.device == found_->stamp.device && stamp.inode == found_->stamp.inode;
+}
 
 bool WriteTarget::changedFrom(const FileStamp& stamp) {
     if (!exists()) return false;
+    if (stamp.inode != 0 && !isFile(stamp)) return true;  // another file stands at the name
     const FileStamp now{found_->stamp.size, found_->stamp.modified, stamp.digest, stamp.device, stamp.inode};
     if (now == stamp) return false;  // same size, same time: not looked into
     if (found_->stamp.size != stamp.size) return true;

@@ -75,15 +75,18 @@ constexpr std::string_view kUsage =
     "  0   success; for check, no absence has faults; for diff, no difference to\n"
     "      print\n"
     "  1   check: some absence has faults; diff: a difference is printed; sync,\n"
-    "      export, import: the result could not be written\n"
-    "  2   a FILE is not a toolbox file or cannot be read; import: the CSV cannot\n"
-    "      be read or is malformed (the line is named)\n"
+    "      export, import: the result could not be written (export and import\n"
+    "      never write over their input)\n"
+    "  2   a FILE is not a toolbox file or cannot be read (only regular files\n"
+    "      are read); import: the CSV cannot be read or is malformed (the line\n"
+    "      is named)\n"
     "  3   sync: REPORT does not begin with #HEADINGBEGIN#\n"
     "  4   sync: REPORT breaks off, or cannot be read; the log so far is printed\n"
-    "  5   not enough memory to finish\n"
+    "  5   not enough memory to finish (check: to check one of the files)\n"
     "  64  a wrong call; this text is printed on standard error\n"
     "  74  standard output cannot be written\n"
-    "Whenever sync, export or import does not exit with 0, nothing has been written.\n";
+    "Whenever sync, export or import does not exit with 0, nothing has been written.\n"
+    "On a terminal, cells are shown in its character set, control characters as \\xNN.\n";
 
 // One faulty row of check --json: {"file":...,"row":...,"threeCharCode":...,
 // "crewType":...,"twoCharCode":...,"messages":[...]}, its texts as UTF-8.
