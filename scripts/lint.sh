@@ -34,7 +34,7 @@ for file in $(git ls-files 'src/*.cpp' 'src/*.h'); do
 done
 
 # The Windows files need the Windows headers; they are checked by their build.
-mapfile -t tidy < <(git ls-files 'src/*.cpp' | grep -v -e WindowsText.cpp -e RegistrySettingsStore.cpp)
+mapfile -t tidy < <(git ls-files 'src/*.cpp' | grep -v -e 'Windows\.cpp$' -e WindowsText.cpp -e RegistrySettingsStore.cpp)
 if ! printf '%s\n' "${tidy[@]}" | xargs -P 2 -n 6 clang-tidy -p build --quiet >build/clang-tidy.log 2>&1; then
   grep -E 'warning:|error:' build/clang-tidy.log || cat build/clang-tidy.log
   echo "lint: clang-tidy found the above"
