@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 namespace zorozod::test {
@@ -18,6 +21,8 @@ namespace fs = std::filesystem;
 const std::string kErrorsWarning =
     "notify: There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
 
+StoredValue Int(const std::string& name, std::int32_t v) { return {name, StoredValue::Type::Integer, v, {}}; }
+
 class Save : public DocumentFlow {
 protected:
     Document& openIn(const std::string& folder, const AbsenceTable& table) {
@@ -26,6 +31,13 @@ protected:
     }
     std::string backupOf(const std::string& folder, const std::string& date) {
         return dir.file(folder + "/ZoroZod Editor Backup/Backup of ZoroZod File on " + date + ".box");
+    }
+    // Whether the day's backup beside the file in `folder` is there and holds what `saved` holds.
+    testing::AssertionResult backedUp(const std::string& folder, const std::string& date, const std::string& saved) {
+        const std::string path = backupOf(folder, date);
+        if (!fs::exists(path)) return testing::AssertionFailure() << "there is no " << path;
+        if (ReadFile(path) != ReadFile(saved)) return testing::AssertionFailure() << path << " differs from " << saved;
+        return testing::AssertionSuccess();
     }
     static std::string LineOf(const std::string& text, std::size_t n) {
         return std::string(SplitLines(text).at(n - 1));
@@ -50,7 +62,7 @@ TEST_F(Save, WritesTheFileAndTheDaysBackupWithOneSaveTime) {
     EXPECT_EQ(storedInt("Last Backup Y"), 2007);
 }
 
-TEST_F(Save, OneBackupADayWhicheverFileIsSaved) {
+TEST_F(Save, OneBackupADayInTheFolderOfEachFileSaved) {
     Document& d = openIn("a", FiveAbsences());
     at(9, 10);
     run(&Document::save);
@@ -59,14 +71,15 @@ TEST_F(Save, OneBackupADayWhicheverFileIsSaved) {
     at(9, 15);
     run(&Document::save);
     EXPECT_EQ(ReadFile(backupOf("a", "09-12-2007")), morning);  // the 10:00 copy stays
-    // another file the same day: no backup beside it
+    // another file in another folder the same day: a backup beside it too
     fs::create_directories(dir.path() / "b");
     const std::string b = writeBox("b/Cabin.box", FiveAbsences());
     prompts.files.push_back(b);
     run(&Document::open);
     d.addItem();
     run(&Document::save);
-    EXPECT_FALSE(fs::exists(dir.path() / "b/ZoroZod Editor Backup"));
+    EXPECT_TRUE(backedUp("b", "09-12-2007", b));
+    EXPECT_EQ(ReadFile(backupOf("a", "09-12-2007")), morning);
     // the next day, and a clock set back, make one each
     at(10, 9);
     run(&Document::save);
@@ -135,34 +148,75 @@ TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(d.LastBackupYear(), 0);
 }
 
-TEST_F(Save, AStoreThatRefusesTheBackupDateLeavesNoBackup) {
+TEST_F(Save, ADateStoredAsTodayDoesNotSkipTheBackupOfAFolderWithoutOne) {
+    // another planner's editor stored today's date after a backup of its own elsewhere
+    storeSettings({Int("X", 30), Int("Y", 30), Int("W", 600), Int("H", 400), Int("Last Backup D", 9),
+                   Int("Last Backup M", 12), Int("Last Backup Y", 2007)});
     Document& d = openIn("crew", FiveAbsences());
-    d.addItem();
-    breakStore();
-    run(&Document::save);
-    EXPECT_EQ(prompts.take(),
-              (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
-    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
-    EXPECT_FALSE(fs::exists(dir.path() / "crew/ZoroZod Editor Backup"));
-    EXPECT_EQ(d.LastBackupYear(), 0);  // so the next save tries again
-    EXPECT_TRUE(d.FileChanged());
-}
-
-TEST_F(Save, ABackupFolderThatCannotBeMadeStillStoresTheDate) {
-    Document& d = openIn("crew", FiveAbsences());
-    WriteFile(dir.file("crew/ZoroZod Editor Backup"), "a file of that name");
+    EXPECT_EQ(std::make_tuple(d.LastBackupDay(), d.LastBackupMonth(), d.LastBackupYear()),
+              std::make_tuple(9, 12, 2007));
     d.addItem();
     at(9, 10);
     run(&Document::save);
-    EXPECT_EQ(prompts.take(), (std::vector<std::string>{
-                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
-    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
-    EXPECT_EQ(storedInt("Last Backup D"), 9);
-    EXPECT_EQ(d.LastBackupDay(), 9);  // no further backup that day
-    EXPECT_TRUE(d.FileChanged());
-    run(&Document::save);
     EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
-    EXPECT_FALSE(d.FileChanged());
+    EXPECT_TRUE(backedUp("crew", "09-12-2007", d.CurrentFileName()));
+}
+
+TEST_F(Save, AStoreThatCannotTakeTheBackupDateDoesNotSkipTheBackup) {
+    struct Case {
+        std::string name;
+        std::function<void(std::vector<FileDescriptor>& held)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a lock another editor holds",
+         [&](std::vector<FileDescriptor>& held) {
+             // on the store's folder, and on the lock file that older editors use
+             held.emplace_back(::open(dir.file("store").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             held.emplace_back(::open((settingsPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0660));
+             for (const FileDescriptor& fd : held) ASSERT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+         }},
+        {"a store that cannot be written (last: it stays so)", [&](std::vector<FileDescriptor>&) { breakStore(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "crew" + std::to_string(++n);
+        Document& d = openIn(folder, FiveAbsences());
+        d.addItem();
+        std::vector<FileDescriptor> held;
+        c.spoil(held);
+        run(&Document::save);
+        held.clear();
+        EXPECT_EQ(prompts.take(),
+                  (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
+        EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
+        EXPECT_TRUE(backedUp(folder, "09-12-2007", d.CurrentFileName()));  // and its backup
+        EXPECT_TRUE(d.FileChanged());
+    }
+}
+
+TEST_F(Save, ABackupThatCannotBeMadeLeavesTheStoredDateAsItWas) {
+    Document& d = openIn("crew", FiveAbsences());
+    run(&Document::save);  // the backup of the day before
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{});
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
+    // a file where the next day's backup would go
+    fs::remove_all(dir.path() / "crew/ZoroZod Editor Backup");
+    WriteFile(dir.file("crew/ZoroZod Editor Backup"), "a file of that name");
+    d.addItem();
+    at(10, 10);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{
+                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "10-12-2007")}));
+    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
+    EXPECT_EQ(storedInt("Last Backup D"), 9);  // as it was
+    EXPECT_TRUE(d.FileChanged());
+    // the day's backup is still due: the next save tries again
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{
+                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "10-12-2007")}));
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
+    EXPECT_TRUE(d.FileChanged());
 }
 
 TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
