@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -359,6 +360,55 @@ TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
     EXPECT_GT(test::ReadFile(dir.file("out.box")).size(), expected.size());
 }
 #endif
+
+// Among the files of a check, one that no one writes to (a FIFO), one that
+// never ends (a device) and one larger than memory: the check says so of
+// that file at once and goes on with the next.
+TEST(CliFaults, CheckGoesOnPastAFileItMustNotReadWhole) {
+    test::TempDir dir;
+    WriteToolBoxFile(dir.file("a.box"), test::Table({test::ValidRow("AN", "AL")}), "d");
+    WriteToolBoxFile(dir.file("z.box"), test::Table({test::ValidRow("ZZZ", "Z")}), "d");
+    const std::string faults = "a.box:1: 3 Char Code not 3 Chars.\nz.box:1: 2 Char Code not 2 Chars.\n";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kLimited = false;  // a sanitizer reserves more address space than any limit here leaves
+#else
+    constexpr bool kLimited = true;
+#endif
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string said;  // on standard error
+        int status;
+        bool needsLimit;  // without a memory limit a fault would take the machine's memory
+    };
+    const std::vector<Case> cases = {
+        {"fifo.box", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "zorozod: cannot open 'fifo.box': Not a regular file\n", 2, false},
+        {"zero.box", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         "zorozod: cannot open 'zero.box': Not a regular file\n", 2, true},
+        {"huge.box",
+         [](const std::string& p) {
+             test::WriteFile(p, "CVToolBox\r\nv001\r\n");
+             std::filesystem::resize_file(p, std::uintmax_t{1} << 30);  // takes no room on the disk
+         },
+         "not enough memory", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsLimit && !kLimited) continue;
+        c.make(dir.file(c.name));
+        // a time limit only a hang reaches
+        const auto result = RunProgram({kExe, "check", "a.box", c.name, "z.box"}, -1, 30, dir.path().string(),
+                                       kLimited ? 64L << 20 : -1);
+        if (result.timedOut) {
+            ADD_FAILURE() << "check waited for " << c.name << " until it was ended";
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, faults) << "the files after it are checked";
+    }
+}
 #endif
 
 TEST(CliFaults, AFolderThatVanishedOrIsAFileWritesNothing) {
