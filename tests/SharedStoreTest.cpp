@@ -318,8 +318,8 @@ TEST_F(SharedStore, TwoPlannersWritingAtOnceLoseNothing) {
 
 TEST_F(SharedStore, AMemberWhoKeepsDeletingTheLockMakesNoWriteGetLost) {
     // Two planners write values of their own while a third member of the
-    // group deletes the lock file as fast as she can: every write that did
-    // not fail is in the store at the end.
+    // group deletes the lock file as fast as she can, and makes it anew:
+    // every write that did not fail is in the store at the end.
     Prepare(path, planner1, {});
     constexpr int kWrites = 300;
     auto writer = [&](const std::string& prefix) {
@@ -340,11 +340,14 @@ TEST_F(SharedStore, AMemberWhoKeepsDeletingTheLockMakesNoWriteGetLost) {
     };
     Cue stop;
     AsUser deleter(planner3, 007, [&] {
+        // each time a new lock file of her own takes the place of the one a writer may hold
         const std::string lock = path + ".lock";
         long deleted = 0;
         pollfd stopped{stop.fd(), POLLIN, 0};
-        while (::poll(&stopped, 1, 0) == 0)
+        while (::poll(&stopped, 1, 0) == 0) {
             if (::unlink(lock.c_str()) == 0) ++deleted;
+            ::close(::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660));
+        }
         return std::to_string(deleted);
     });
     AsUser first(planner1, 077, writer("P1-"));
