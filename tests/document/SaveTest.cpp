@@ -220,10 +220,12 @@ TEST_F(Save, ABackupThatCannotBeMadeLeavesTheStoredDateAsItWas) {
 }
 
 TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
-    const std::string question =
-        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.";
     Document& d = openIn("crew", FiveAbsences());
     const std::string path = d.CurrentFileName();
+    // the question names the file it found
+    const std::string question =
+        "yesno: This File has been Changed by another Program since it was Opened. Do you want to Replace it.\n\n" +
+        path;
     writeBox("crew/Pilots.box", Table({ValidRow("OTH", "OT")}), "a colleague's save");
     const std::string theirs = ReadFile(path);
     d.addItem();
