@@ -359,15 +359,18 @@ TEST_F(SharedStore, AMemberWhoKeepsDeletingTheLockMakesNoWriteGetLost) {
     ASSERT_TRUE(values.has_value());
     std::map<std::string, std::int32_t> stored;
     for (const StoredValue& v : *values) stored[v.name] = v.integer;
-    int count = 0;
-    std::string lost;
-    std::istringstream names(written);
-    for (std::string name; names >> name; ++count) {
+    int count = 0, lost = 0;
+    std::string names;
+    std::istringstream each(written);
+    for (std::string name; each >> name; ++count) {
         const auto found = stored.find(name);
-        if (found == stored.end() || found->second != std::stoi(name.substr(3))) lost += name + " ";
+        if (found != stored.end() && found->second == std::stoi(name.substr(3))) continue;
+        ++lost;
+        names += " " + name;
     }
     EXPECT_GT(count, 0) << written;
-    EXPECT_EQ(lost, "") << "lost of " << count << " values written (the lock file was deleted " << deleted << " times)";
+    EXPECT_EQ(lost, 0) << lost << " of the " << count << " values written without a failure are not in the store"
+                       << " (the lock file was deleted " << deleted << " times):" << names;
 }
 
 #ifdef ZOROZOD_EDITOR_PROBE
