@@ -162,6 +162,53 @@ TEST(CliExchange, ImportRecomputesTheErrorsAndRefusesAMalformedCsvWritingNothing
     EXPECT_EQ(missing.err, "zorozod: cannot open '" + dir.file("none.csv") + "': No such file or directory\n");
 }
 
+// export and import read one kind of file and write another: a result
+// written over its own input (by its name, another spelling of it or another
+// of its names) would leave neither the list nor its copy.
+TEST(CliExchange, AResultIsNeverWrittenOverItsOwnInput) {
+    test::TempDir dir;
+    const std::string report = std::string(ZOROZOD_FIXTURES) + "/sync/merge/report.LIS";
+    // A folder with a toolbox and its CSV, each with a second name where the system has them.
+    auto prepare = [&](const std::string& name) {
+        const std::filesystem::path folder = dir.path() / name;
+        std::filesystem::create_directory(folder);
+        WriteToolBoxFile((folder / "list.box").string(),
+                         test::Table({test::ValidRow("ANL", "AL"), test::ValidRow("SCK", "SK")}), "d");
+        EXPECT_EQ(RunProgram({kExe, "export", "list.box", "-o", "list.csv"}, -1, 0, folder.string()).exitCode, 0);
+#ifndef _WIN32
+        std::filesystem::create_hard_link(folder / "list.box", folder / "other name.box");
+        std::filesystem::create_hard_link(folder / "list.csv", folder / "other name.csv");
+#endif
+        return folder.string();
+    };
+    const std::vector<std::vector<std::string>> calls = {
+        {"export", "list.box", "-o", "list.box"},       {"import", "list.csv", "-o", "list.csv"},
+        {"export", "list.box", "-o", "./list.box"},     {"import", "-o", "./list.csv", "list.csv"},
+#ifndef _WIN32
+        {"export", "list.box", "-o", "other name.box"}, {"import", "list.csv", "-o", "other name.csv"},
+#endif
+    };
+    int n = 0;
+    for (const auto& words : calls) {
+        SCOPED_TRACE(words[0] + " " + words[1] + " " + words[2] + " " + words[3]);
+        const std::string folder = prepare("case" + std::to_string(++n));
+        const std::string input = folder + (words[0] == "export" ? "/list.box" : "/list.csv");
+        const std::string before = test::ReadFile(input);
+        std::vector<std::string> args = {kExe};
+        args.insert(args.end(), words.begin(), words.end());
+        const auto result = RunProgram(args, -1, 0, folder);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(test::ReadFile(input) == before) << "the input was overwritten";
+    }
+    // a sync writes over its own FILE unless told otherwise, and may be told so
+    const std::string folder = prepare("sync");
+    const auto sync = RunProgram({kExe, "sync", "list.box", report, "-o", "list.box"}, -1, 0, folder);
+    EXPECT_EQ(sync.exitCode, 0) << sync.err;
+    EXPECT_EQ(ReadToolBoxFile(folder + "/list.box").outcome, ToolBoxReadOutcome::Loaded);
+}
+
 TEST(CliCheck, JsonGivesOneObjectForEachFaultyRow) {
     test::TempDir dir;
     AbsenceCells odd = test::ValidRow("CAF\xC9", "AL", "Pi\"lot\t");

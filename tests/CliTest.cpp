@@ -6,10 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #ifndef _WIN32
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -359,6 +366,55 @@ TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
     EXPECT_GT(test::ReadFile(dir.file("out.box")).size(), expected.size());
 }
 #endif
+
+// Among the files of a check, one that no one writes to (a FIFO), one that
+// never ends (a device) and one larger than memory: the check says so of
+// that file at once and goes on with the next.
+TEST(CliFaults, CheckGoesOnPastAFileItMustNotReadWhole) {
+    test::TempDir dir;
+    WriteToolBoxFile(dir.file("a.box"), test::Table({test::ValidRow("AN", "AL")}), "d");
+    WriteToolBoxFile(dir.file("z.box"), test::Table({test::ValidRow("ZZZ", "Z")}), "d");
+    const std::string faults = "a.box:1: 3 Char Code not 3 Chars.\nz.box:1: 2 Char Code not 2 Chars.\n";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kLimited = false;  // a sanitizer reserves more address space than any limit here leaves
+#else
+    constexpr bool kLimited = true;
+#endif
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string said;  // on standard error
+        int status;
+        bool needsLimit;  // without a memory limit a fault would take the machine's memory
+    };
+    const std::vector<Case> cases = {
+        {"fifo.box", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "zorozod: cannot open 'fifo.box': Not a regular file\n", 2, false},
+        {"zero.box", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         "zorozod: cannot open 'zero.box': Not a regular file\n", 2, true},
+        {"huge.box",
+         [](const std::string& p) {
+             test::WriteFile(p, "CVToolBox\r\nv001\r\n");
+             std::filesystem::resize_file(p, std::uintmax_t{1} << 30);  // takes no room on the disk
+         },
+         "not enough memory", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsLimit && !kLimited) continue;
+        c.make(dir.file(c.name));
+        // a time limit only a hang reaches
+        const auto result = RunProgram({kExe, "check", "a.box", c.name, "z.box"}, -1, 30, dir.path().string(),
+                                       kLimited ? 64L << 20 : -1);
+        if (result.timedOut) {
+            ADD_FAILURE() << "check waited for " << c.name << " until it was ended";
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, faults) << "the files after it are checked";
+    }
+}
 #endif
 
 TEST(CliFaults, AFolderThatVanishedOrIsAFileWritesNothing) {
@@ -433,3 +489,134 @@ TEST(CliNames, AFileNameInAnyScriptReachesTheSystem) {
 
 }  // namespace
 }  // namespace zorozod
+
+#ifndef _WIN32
+namespace zorozod {
+namespace {
+
+// Runs a program as RunProgram does, but with its standard output on a
+// terminal of its own (a new pseudo-terminal that passes bytes as they are)
+// and with only `environment`; `out` is what the terminal received.
+test::ProcessResult RunOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                  const std::string& workingFolder) {
+    test::ProcessResult result;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int err[2];
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("no terminal");
+    const std::string name = ::ptsname(terminal);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int tty = ::open(name.c_str(), O_RDWR);  // the program's controlling terminal
+        termios raw{};
+        ::tcgetattr(tty, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(tty, TCSANOW, &raw);
+        ::dup2(::open("/dev/null", O_RDONLY), 0);
+        ::dup2(tty, 1);
+        ::dup2(err[1], 2);
+        if (::chdir(workingFolder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> args, env;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+        args.push_back(nullptr);
+        env.push_back(nullptr);
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    // Both until the program's side is closed; a time limit that only a hang reaches.
+    pollfd ends[2] = {{terminal, POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    for (int open = 2; open > 0;) {
+        if (::poll(ends, 2, 60000) <= 0) {
+            result.timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || !ends[i].revents) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(ends[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ends[i].fd = -1;  // the end of the pipe, or EIO once the terminal has no program left
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::close(terminal);
+    ::close(err[0]);
+    return result;
+}
+
+// Cells come from files that anyone may have written. On a terminal they are
+// shown as its text (Windows-1252 converted to the terminal's UTF-8) with the
+// control characters escaped, so that no byte of a cell acts on the
+// terminal; to a file or a pipe, report and the sync log give the cells'
+// bytes as they are, and diff escapes the control bytes and 0x80-0x9F.
+TEST(CliTerminal, ACellReachesATerminalAsTextWithItsControlsEscaped) {
+    test::TempDir dir;
+    // e acute, an OSC 52 (clipboard) sequence, BEL, a C0 byte, DEL, the five bytes the code page leaves
+    // undefined, and three it defines among 0x80-0x9F (euro sign, single right angle quote, Y diaeresis)
+    const std::string raw = "caf\xE9 \x1B]52;c;cm0gLXJmIH4=\x07 \x01 \x7F \x81\x8D\x8F\x90\x9D \x80\x9B\x9F";
+    const std::string shown =
+        "caf\xC3\xA9 \\x1B]52;c;cm0gLXJmIH4=\\x07 \\x01 \\x7F \\x81\\x8D\\x8F\\x90\\x9D "
+        "\xE2\x82\xAC\xE2\x80\xBA\xC5\xB8";
+    const std::string escaped =
+        "caf\xE9 \\x1B]52;c;cm0gLXJmIH4=\\x07 \\x01 \\x7F \\x81\\x8D\\x8F\\x90\\x9D \\x80\\x9B\\x9F";
+    const std::string placeholder = "PLACEHOLDER";
+    const std::string report = std::string(ZOROZOD_FIXTURES) + "/sync/merge/report.LIS";
+    WriteToolBoxFile(dir.file("old.box"), test::Table({test::ValidRow("ANL", "AL")}), "d");
+    for (const auto& [name, text] : {std::pair<std::string, std::string>("plain", placeholder), {"odd", raw}}) {
+        AbsenceCells described = test::ValidRow("ANL", "AL");
+        described[kDescription] = text;
+        WriteToolBoxFile(dir.file(name + "-description.box"), test::Table({described}), "d");
+        // a code the report does not have: the sync deletes it and says so
+        WriteToolBoxFile(dir.file(name + "-code.box"), test::Table({test::ValidRow("OLD", text)}), "d");
+    }
+    struct Case {
+        std::string name;
+        std::vector<std::string> words;  // PLACEHOLDER in a file's name: plain or odd
+        std::string toFile, toTerminal;
+    };
+    const std::vector<Case> cases = {
+        {"report", {"report", "PLACEHOLDER-description.box"}, raw, shown},
+        {"the sync log", {"sync", "PLACEHOLDER-code.box", report, "-o", "out.box"}, raw, shown},
+        {"diff", {"diff", "old.box", "PLACEHOLDER-description.box"}, escaped, shown},
+    };
+    auto call = [&](const Case& c, const std::string& which) {
+        std::vector<std::string> argv = {kExe};
+        for (const std::string& w : c.words) argv.push_back(Replaced(w, placeholder, which));
+        return argv;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProcessResult plain = RunProgram(call(c, "plain"), -1, 60, dir.path().string());
+        ASSERT_NE(plain.out.find(placeholder), std::string::npos) << plain.out << plain.err;
+        // to a file
+        const test::ProcessResult file = RunProgram(call(c, "odd"), -1, 60, dir.path().string());
+        EXPECT_EQ(file.exitCode, plain.exitCode);
+        EXPECT_EQ(file.out, Replaced(plain.out, placeholder, c.toFile));
+        // to a pipe
+        std::vector<std::string> piped = {"/bin/sh", "-c", "\"$@\" | cat", "sh"};
+        for (const std::string& a : call(c, "odd")) piped.push_back(a);
+        EXPECT_EQ(RunProgram(piped, -1, 60, dir.path().string()).out, Replaced(plain.out, placeholder, c.toFile));
+        // to a terminal
+        const test::ProcessResult terminal =
+            RunOnTerminal(call(c, "odd"), {"LC_ALL=C.UTF-8", "TERM=xterm"}, dir.path().string());
+        ASSERT_FALSE(terminal.timedOut);
+        EXPECT_EQ(terminal.exitCode, plain.exitCode) << terminal.err;
+        EXPECT_EQ(terminal.out, Replaced(plain.out, placeholder, c.toTerminal));
+        EXPECT_EQ(terminal.out.find('\x1B'), std::string::npos) << "an escape reached the terminal";
+    }
+}
+
+}  // namespace
+}  // namespace zorozod
+#endif

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "base/Error.h"
+#include "base/FileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,17 @@ TEST(WriteTarget, TellsAnotherFileOrAnotherContentFromTheFileItWrote) {
     // gone: simply written again
     fs::remove(path);
     EXPECT_FALSE(WriteTarget(path).changedFrom(again));
+    // a text that a NUL ends is compared up to the NUL, as it was read
+    test::WriteFile(path, std::string("CVToolBox text\0padding", 23));
+    FileStamp read;
+    ReadWholeFile(path, &read, LinesStartingWith("CVToolBox"));
+    fs::resize_file(path, 1000);
+    EXPECT_FALSE(WriteTarget(path).changedFrom(read));
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file << "CVToolBox TEXT";
+    }
+    EXPECT_TRUE(WriteTarget(path).changedFrom(read));
 }
 
 #endif

@@ -1,8 +1,11 @@
 #include "SharedMachine.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <sstream>
 
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +72,27 @@ std::string RunAs(const User& user, mode_t mask, const std::function<std::string
     return AsUser(user, mask, action).wait();
 }
 
+Cue::Cue() {
+    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
+}
+
+Cue::~Cue() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+}
+
+void Cue::give(char c) const {
+    if (::write(fds_[1], &c, 1) != 1) throw std::runtime_error("cue");
+}
+
+char Cue::await(int seconds) const {
+    pollfd wait{fds_[0], POLLIN, 0};
+    while (::poll(&wait, 1, seconds * 1000) < 0)
+        if (errno != EINTR) return 0;
+    char c = 0;
+    return (wait.revents & POLLIN) && ::read(fds_[0], &c, 1) == 1 ? c : 0;
+}
+
 std::string Try(const std::function<std::string()>& operation) {
     try {
         return operation();
@@ -91,12 +115,31 @@ std::string Mode(const std::string& path) {
     return out.str() + " " + (g ? g->gr_name : "?");
 }
 
+ProcessResult RunProgramAs(const User& user, mode_t mask, const std::vector<std::string>& argv, int timeLimit,
+                           const std::string& workingFolder, long memoryLimit) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(mask));
+    std::vector<std::string> all = {"/usr/bin/setpriv",
+                                    "--reuid=" + std::to_string(user.uid),
+                                    "--regid=" + std::to_string(user.gid),
+                                    "--init-groups",
+                                    "/bin/sh",
+                                    "-c",
+                                    std::string("umask ") + octal + " && exec \"$@\"",
+                                    "sh"};
+    all.insert(all.end(), argv.begin(), argv.end());
+    return RunProgram(all, -1, timeLimit, workingFolder, memoryLimit);
+}
+
 void SharedMachine::SetUp() {
-    const auto p1 = FindUser("zzplanner1"), p2 = FindUser("zzplanner2"), out = FindUser("zzoutsider");
+    const auto p1 = FindUser("zzplanner1"), p2 = FindUser("zzplanner2"), p3 = FindUser("zzplanner3"),
+               out = FindUser("zzoutsider");
     const group* g = ::getgrnam("zzplanners");
-    if (::geteuid() != 0 || !p1 || !p2 || !out || !g)
+    const gid_t plannersGid = g ? g->gr_gid : 0;  // before the next look-up reuses its answer
+    const group* t = ::getgrnam("zzteam");
+    if (::geteuid() != 0 || !p1 || !p2 || !p3 || !out || !g || !t)
         GTEST_SKIP() << "needs root and the users that tests/planners.sh makes";
-    planner1 = *p1, planner2 = *p2, outsider = *out, planners = g->gr_gid;
+    planner1 = *p1, planner2 = *p2, planner3 = *p3, outsider = *out, planners = plannersGid, team = t->gr_gid;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
 }
 
@@ -120,6 +163,18 @@ std::string SharedMachine::File(const std::string& path, uid_t owner, gid_t grou
     EXPECT_EQ(::chown(path.c_str(), owner, group), 0);
     EXPECT_EQ(::chmod(path.c_str(), mode), 0);
     return path;
+}
+
+std::string SharedMachine::Installed(const std::string& built) {
+    const std::filesystem::path folder = dir.path() / "bin";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::filesystem::path copy = folder / std::filesystem::path(built).filename();
+    if (!std::filesystem::exists(copy)) {
+        std::filesystem::copy_file(built, copy);
+        EXPECT_EQ(::chmod(copy.c_str(), 0755), 0);
+    }
+    return copy.string();
 }
 
 }  // namespace zorozod::test

@@ -1,5 +1,6 @@
 // A workstation that several planners share, for tests that act as its
-// users: two planners in the group zzplanners and a user outside it, made by
+// users: three planners in the group zzplanners, the first two of them also
+// a team in the group zzteam, and a user outside both, made by
 // tests/planners.sh before these tests run (as root; the tests are skipped
 // otherwise). Each test acts as the users in child processes, in folders
 // made as planners have them.
@@ -51,6 +52,27 @@ private:
 
 std::string RunAs(const User& user, mode_t mask, const std::function<std::string()>& action);
 
+// A cue from one process of a test to another: a pipe whose ends every
+// process forked after it holds, so that a child waits for its parent, or
+// for another child, to reach a point.
+class Cue {
+public:
+    Cue();
+    ~Cue();
+    Cue(const Cue&) = delete;
+    Cue& operator=(const Cue&) = delete;
+
+    void give(char c = '!') const;
+    // The next cue given, or 0 when none came within `seconds` (a bound that
+    // only a broken run reaches).
+    char await(int seconds = 60) const;
+    // The descriptor to wait on for it (poll).
+    int fd() const { return fds_[0]; }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
 // What one operation gave: its result, or the message of its failure.
 std::string Try(const std::function<std::string()>& operation);
 
@@ -63,8 +85,9 @@ std::string Mode(const std::string& path);
 class SharedMachine : public testing::Test {
 protected:
     TempDir dir;
-    User planner1, planner2, outsider;
+    User planner1, planner2, planner3, outsider;
     gid_t planners = 0;
+    gid_t team = 0;  // zzteam: planner1 and planner2
 
     void SetUp() override;
 
@@ -76,6 +99,13 @@ protected:
     std::string Folder(const std::string& name, uid_t owner, gid_t group, mode_t mode);
     // A file of `owner` with `group`, `mode` and `bytes`.
     std::string File(const std::string& path, uid_t owner, gid_t group, mode_t mode, const std::string& bytes);
+    // A copy of the built program `built` that every user can run (the build
+    // folder may lie where only root can reach it).
+    std::string Installed(const std::string& built);
 };
+
+// A program run as `user` with `mask` as its umask, as RunProgram runs it.
+ProcessResult RunProgramAs(const User& user, mode_t mask, const std::vector<std::string>& argv, int timeLimit = 60,
+                           const std::string& workingFolder = {}, long memoryLimit = -1);
 
 }  // namespace zorozod::test

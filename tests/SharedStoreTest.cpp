@@ -3,15 +3,19 @@
 // it, what a hostile member of the group could plant in the settings folder,
 // and the real editor started and closed as each user against each of those.
 #include "SharedMachine.h"
+#include "base/Error.h"
 #include "settings/FileSettingsStore.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +168,41 @@ TEST_F(SharedStore, ALinkPlantedInTheFolderIsNeverFollowed) {
     }
 }
 
+TEST_F(SharedStore, AHardLinkPlantedInTheFolderLeavesItsFileAsItWas) {
+    // A member of the group who is also the victim's teammate links a team
+    // file of the victim's (which the team may read and write) into the
+    // settings folder under each name the store uses.
+    const std::string teamFolder = Folder("team", 0, team, 03770);
+    const std::string bytes = "CVToolBox\r\nthe team's roster\r\n";
+    int n = 0;
+    for (const std::string entry : {"settings.reg.lock", "settings.reg.tmp", "settings.reg"}) {
+        SCOPED_TRACE(entry);
+        const std::string store = SharedFolder("links" + std::to_string(++n)) + "/settings.reg";
+        Prepare(store, planner3, {Int("X", 100), Text("Last Dir", "/p3.box")});
+        const std::string victims =
+            File(teamFolder + "/Roster" + std::to_string(n) + ".box", planner1.uid, team, 0660, bytes);
+        const struct stat before = Status(victims);
+        const std::string planted = std::filesystem::path(store).parent_path() / entry;
+        EXPECT_EQ(RunAs(planner2, 022,
+                        [&] {
+                            ::unlink(planted.c_str());
+                            return std::string(::link(victims.c_str(), planted.c_str()) == 0 ? "planted"
+                                                                                             : std::strerror(errno));
+                        }),
+                  "planted");
+        const std::string session = RunAs(planner1, 077, [&] { return Session(store, "/victim.box"); });
+        if (entry == "settings.reg") {
+            // a store file with another name is not the store's own
+            EXPECT_EQ(session.substr(session.rfind('|') + 1), "Failed to set data for 'Last Dir'") << session;
+        }
+        const struct stat after = Status(victims);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid) << "the victim's file went to another group: " << Mode(victims);
+        EXPECT_EQ(after.st_mode, before.st_mode) << Mode(victims);
+        EXPECT_EQ(ReadFile(victims), bytes);
+    }
+}
+
 TEST_F(SharedStore, AHostileStoreFileIsRefusedAtOnceAndLeftAsItIs) {
     const std::string refused =
         "not open|Failed to get data for 'X'|Failed to get data for 'Last Dir'|Failed to set data for 'Last Dir'";
@@ -275,6 +314,63 @@ TEST_F(SharedStore, TwoPlannersWritingAtOnceLoseNothing) {
     for (const std::string prefix : {"P1-", "P2-"})
         for (int i = 0; i < kWrites; ++i) EXPECT_EQ(store.readInteger(prefix + std::to_string(i)), i);
     EXPECT_EQ(Mode(path), "660 zzplanners");
+}
+
+TEST_F(SharedStore, AMemberWhoKeepsDeletingTheLockMakesNoWriteGetLost) {
+    // Two planners write values of their own while a third member of the
+    // group deletes the lock file as fast as she can, and makes it anew:
+    // every write that did not fail is in the store at the end.
+    Prepare(path, planner1, {});
+    constexpr int kWrites = 300;
+    auto writer = [&](const std::string& prefix) {
+        return [&, prefix] {
+            FileSettingsStore store(path);
+            if (!store.openKey()) return std::string("not open");
+            std::string written;
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string name = prefix + std::to_string(i);
+                try {
+                    store.writeInteger(name, i);
+                    written += name + " ";
+                } catch (const ZoroZodError&) {
+                }
+            }
+            return written;
+        };
+    };
+    Cue stop;
+    AsUser deleter(planner3, 007, [&] {
+        // each time a new lock file of her own takes the place of the one a writer may hold
+        const std::string lock = path + ".lock";
+        long deleted = 0;
+        pollfd stopped{stop.fd(), POLLIN, 0};
+        while (::poll(&stopped, 1, 0) == 0) {
+            if (::unlink(lock.c_str()) == 0) ++deleted;
+            ::close(::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660));
+        }
+        return std::to_string(deleted);
+    });
+    AsUser first(planner1, 077, writer("P1-"));
+    AsUser second(planner2, 022, writer("P2-"));
+    const std::string written = first.wait() + second.wait();
+    stop.give();
+    const std::string deleted = deleter.wait();
+    const auto values = ParseSettingsText(ReadFile(path));
+    ASSERT_TRUE(values.has_value());
+    std::map<std::string, std::int32_t> stored;
+    for (const StoredValue& v : *values) stored[v.name] = v.integer;
+    int count = 0, lost = 0;
+    std::string names;
+    std::istringstream each(written);
+    for (std::string name; each >> name; ++count) {
+        const auto found = stored.find(name);
+        if (found != stored.end() && found->second == std::stoi(name.substr(3))) continue;
+        ++lost;
+        names += " " + name;
+    }
+    EXPECT_GT(count, 0) << written;
+    EXPECT_EQ(lost, 0) << lost << " of the " << count << " values written without a failure are not in the store"
+                       << " (the lock file was deleted " << deleted << " times):" << names;
 }
 
 #ifdef ZOROZOD_EDITOR_PROBE

@@ -66,8 +66,8 @@ TEST(ReadWholeFile, AFileWhoseFirstLineDecidesIsNotReadBeyondIt) {
     // a first line that is not the one wanted, then 4 GiB of nothing (a sparse file)
     test::WriteFile(path, "#HEADINGBEGIN#\r\nthe rest is never read");
     std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
-    const auto notAToolBox = [](std::string_view first) { return FirstLineIsNot(first, "CVToolBox"); };
-    const std::string bytes = ReadWholeFile(path, nullptr, notAToolBox);
+    const TextRules toolbox = LinesStartingWith("CVToolBox");
+    const std::string bytes = ReadWholeFile(path, nullptr, toolbox);
     EXPECT_LE(bytes.size(), std::size_t{1} << 16);
     EXPECT_EQ(bytes.substr(0, 16), "#HEADINGBEGIN#\r\n");
     // the same with a first line that does not end within the first bytes, or ends at a NUL
@@ -86,7 +86,15 @@ TEST(ReadWholeFile, AFileWhoseFirstLineDecidesIsNotReadBeyondIt) {
     }
     // a file that is what the reader wants is read whole
     test::WriteFile(path, "CVToolBox\r\n" + std::string(100000, 'a'));
-    EXPECT_EQ(ReadWholeFile(path, nullptr, notAToolBox).size(), 11u + 100000u);
+    EXPECT_EQ(ReadWholeFile(path, nullptr, toolbox).size(), 11u + 100000u);
+    // up to the NUL that ends its text: 4 GiB of NULs after it are never read
+    test::WriteFile(path, "CVToolBox\r\n" + std::string(100000, 'a'));
+    std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
+    FileStamp stamp;
+    EXPECT_EQ(ReadWholeFile(path, &stamp, toolbox), "CVToolBox\r\n" + std::string(100000, 'a'));
+    EXPECT_TRUE(stamp.upToNul);
+    EXPECT_EQ(stamp.size, std::uint64_t{4} << 30);
+    EXPECT_EQ(stamp.digest, DigestOf("CVToolBox\r\n" + std::string(100000, 'a')));
 }
 
 #ifndef _WIN32
@@ -125,8 +133,7 @@ TEST(ReadWholeFile, AFileLargerThanMemoryCanHoldIsNotReadAtAll) {
     std::filesystem::resize_file(path, std::uintmax_t{1} << 40);  // 1 TiB, sparse
     ASSERT_LT(MemoryForFiles(), std::uint64_t{1} << 40);
     EXPECT_THROW(ReadWholeFile(path), std::bad_alloc);
-    const auto notAToolBox = [](std::string_view first) { return FirstLineIsNot(first, "CVToolBox"); };
-    EXPECT_THROW(ReadWholeFile(path, nullptr, notAToolBox), std::bad_alloc);
+    EXPECT_THROW(ReadWholeFile(path, nullptr, LinesStartingWith("CVToolBox")), std::bad_alloc);
 }
 #endif
 

@@ -45,7 +45,8 @@ inline FileDescriptor OpenRegularFile(const std::string& path, int flags, struct
 
 // Reads `fd` to its end into `bytes`, sized first for `sizeHint` bytes; false
 // on a read error or as soon as more than `limit` bytes come (errno EFBIG).
-bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint, std::size_t limit);
+// With `stopAtNul`, reading ends at the first NUL byte, which is left out.
+bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint, std::size_t limit, bool stopAtNul = false);
 
 // Writes all of `bytes` to `fd` and flushes them to disk; false on any failure.
 bool WriteAllAndSync(int fd, std::string_view bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/FileStamp.h"
+#include "base/TextLines.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,19 +17,30 @@ namespace zorozod {
 // be held, whatever it holds.
 std::uint64_t MemoryForFiles();
 
-// Tells from a file's first bytes whether a reader needs the rest: true when
-// those bytes already decide what the reader makes of the file.
-using FirstBytesDecide = std::function<bool(std::string_view firstBytes)>;
+// How a reader takes a file's text.
+struct TextRules {
+    // Tells from a file's first bytes whether the reader needs the rest:
+    // true when those bytes already decide what it makes of the file.
+    std::function<bool(std::string_view firstBytes)> decide;
+    // The text ends at its first NUL byte: nothing after it is read, and a
+    // stamp tells of the bytes before it.
+    bool endsAtNul = false;
+};
+
+// The rules of a text of lines, which a NUL byte ends, whose first line must
+// be `firstLine` (a toolbox, a report): one whose first line is another is
+// not read beyond it.
+TextRules LinesStartingWith(std::string_view firstLine);
 
 // Reads a whole regular file; `stamp`, when given, receives what the file
 // held. A FIFO, a device, a socket or a folder cannot be read, and opening
 // one never waits. Throws ZoroZodError "Cannot open file <path>" (with the
 // reason "Not a regular file", "Is a directory" or the system's) or "Cannot
 // read file <path>", and std::bad_alloc when the file is larger than memory
-// can hold (MemoryForFiles): that is no fault of the file's. With `decide`,
-// the file's first bytes (up to 64 KiB) are read first, and when they decide
-// only they are given back, however large the file.
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp = nullptr, const FirstBytesDecide& decide = {});
+// can hold (MemoryForFiles): that is no fault of the file's. With a rule
+// that decides, the file's first bytes (up to 64 KiB) are read first, and
+// when they decide only they are given back, however large the file.
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp = nullptr, const TextRules& rules = {});
 
 // Whether the path names a regular file that can be opened for reading (it is
 // closed again at once; nothing is read and nothing waits).

@@ -37,7 +37,11 @@ bool CanOpenForReading(const std::string& path) {
     return OpenRegularFile(path, O_RDONLY, st).valid();
 }
 
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const FirstBytesDecide& decide) {
+TextRules LinesStartingWith(std::string_view firstLine) {
+    return {[firstLine](std::string_view first) { return FirstLineIsNot(first, firstLine); }, true};
+}
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
     struct stat st {};
     const FileDescriptor file = OpenRegularFile(path, O_RDONLY, st);
     if (!file.valid()) {
@@ -48,7 +52,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const First
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string bytes;
-    if (decide && size > kFirstBytes) {
+    if (rules.decide && size > kFirstBytes) {
         // The first bytes may tell all: a file that is not what the reader
         // wants is refused without reading the rest, however large it is.
         bytes.resize(kFirstBytes);
@@ -61,19 +65,20 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const First
             have += static_cast<std::size_t>(got);
         }
         bytes.resize(have);
-        if (decide(bytes)) return bytes;
+        if (rules.decide(bytes)) return bytes;
         if (::lseek(file.get(), 0, SEEK_SET) != 0) throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     const std::uint64_t memory = MemoryForFiles();
     if (size > memory) throw std::bad_alloc();
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(memory, bytes.max_size() - 1));
-    if (!ReadAll(file.get(), bytes, static_cast<std::size_t>(size), limit)) {
+    if (!ReadAll(file.get(), bytes, static_cast<std::size_t>(size), limit, rules.endsAtNul)) {
         if (errno == EFBIG) throw std::bad_alloc();  // it grew beyond memory while it was read
         throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     if (stamp) {
         ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile
         *stamp = StampOf(st, DigestOf(bytes));
+        stamp->upToNul = rules.endsAtNul;
     }
     return bytes;
 }

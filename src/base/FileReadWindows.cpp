@@ -3,7 +3,9 @@
 #include "base/WindowsText.h"
 
 #include <io.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -29,11 +31,22 @@ File OpenForReading(const std::string& path) {
     return file;
 }
 
-// Reads on to the file's end after `have` bytes.
-bool ReadRest(std::FILE* file, std::string& bytes, std::size_t have) {
+// Reads the file to its end (or to its first NUL), in the room taken for it.
+bool ReadAll(std::FILE* file, std::string& bytes, bool stopAtNul) {
+    std::size_t have = 0;
+    bytes.clear();
     for (;;) {
-        if (have == bytes.size()) bytes.resize(have + (1 << 16));
+        if (have == bytes.size()) {
+            const std::size_t room = bytes.capacity() > have ? bytes.capacity() - have : 0;
+            bytes.resize(have + std::clamp<std::size_t>(room, std::size_t{1} << 16, std::size_t{1} << 20));
+        }
         const std::size_t got = std::fread(bytes.data() + have, 1, bytes.size() - have, file);
+        if (stopAtNul) {
+            if (const void* nul = std::memchr(bytes.data() + have, '\0', got)) {
+                bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+                return true;
+            }
+        }
         have += got;
         if (got == 0) break;
     }
@@ -52,7 +65,11 @@ std::uint64_t MemoryForFiles() {
 
 bool CanOpenForReading(const std::string& path) { return OpenForReading(path) != nullptr; }
 
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const FirstBytesDecide& decide) {
+TextRules LinesStartingWith(std::string_view firstLine) {
+    return {[firstLine](std::string_view first) { return FirstLineIsNot(first, firstLine); }, true};
+}
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw ZoroZodError("Cannot open file " + path, "Is a directory");
@@ -62,21 +79,23 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const First
     ::_fstat64(::_fileno(file.get()), &st);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string bytes;
-    if (decide && size > kFirstBytes) {
+    if (rules.decide && size > kFirstBytes) {
         bytes.resize(kFirstBytes);
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
         if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
-        if (decide(bytes)) return bytes;
+        if (rules.decide(bytes)) return bytes;
     }
     if (size > MemoryForFiles()) throw std::bad_alloc();
-    // Sized once from the file's length; reading goes on to the real end in
-    // case the file changed meanwhile.
-    const std::size_t have = bytes.size();
-    bytes.resize(static_cast<std::size_t>(size));
-    if (!ReadRest(file.get(), bytes, have)) throw ZoroZodError("Cannot read file " + path, SystemReason());
+    // Room taken once for the file's length; reading goes on to the real end
+    // in case the file changed meanwhile.
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(size) + 1);
+    if (::_fseeki64(file.get(), 0, SEEK_SET) != 0 || !ReadAll(file.get(), bytes, rules.endsAtNul))
+        throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         ::_fstat64(::_fileno(file.get()), &st);
         *stamp = StampOf(st, DigestOf(bytes));
+        stamp->upToNul = rules.endsAtNul;
         BY_HANDLE_FILE_INFORMATION info{};
         if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {
             stamp->device = info.dwVolumeSerialNumber;

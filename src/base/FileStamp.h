@@ -13,9 +13,10 @@ namespace zorozod {
 struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // modification time, nanoseconds since the epoch
-    std::uint64_t digest = 0;   // DigestOf the bytes
+    std::uint64_t digest = 0;   // DigestOf the bytes (with upToNul, of those before the first NUL)
     std::uint64_t device = 0;   // which file it was: its device (volume) and its inode (file index)
     std::uint64_t inode = 0;
+    bool upToNul = false;  // the file was read as a text that its first NUL byte ends
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -370,9 +370,17 @@ bool WriteTarget::changedFrom(const FileStamp& stamp) {
     const FileDescriptor fd = found_->reopen(O_RDONLY | O_NONBLOCK);
     struct stat now {};
     if (!fd.valid() || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode)) return true;
-    if (static_cast<std::uint64_t>(now.st_size) != stamp.size) return true;
+    const auto size = static_cast<std::uint64_t>(now.st_size);
     std::string bytes;
-    if (!ReadAll(fd.get(), bytes, static_cast<std::size_t>(now.st_size), static_cast<std::size_t>(stamp.size)))
+    if (stamp.upToNul) {
+        // Its text, as it was read: up to its first NUL.
+        if (size > MemoryForFiles()) throw std::bad_alloc();
+        if (!ReadAll(fd.get(), bytes, static_cast<std::size_t>(size), static_cast<std::size_t>(size), true))
+            return true;
+        return DigestOf(bytes) != stamp.digest;
+    }
+    if (size != stamp.size ||
+        !ReadAll(fd.get(), bytes, static_cast<std::size_t>(size), static_cast<std::size_t>(stamp.size)))
         return true;
     return bytes.size() != stamp.size || DigestOf(bytes) != stamp.digest;
 }

@@ -146,12 +146,14 @@ bool WriteTarget::changedFrom(const FileStamp& stamp) {
     if (stamp.inode != 0 && !isFile(stamp)) return true;  // another file stands at the name
     const FileStamp now{found_->stamp.size, found_->stamp.modified, stamp.digest, stamp.device, stamp.inode};
     if (now == stamp) return false;  // same size, same time: not looked into
-    if (found_->stamp.size != stamp.size) return true;
+    if (found_->stamp.size != stamp.size && !stamp.upToNul) return true;
     WindowsFile file(::CreateFileW(found_->target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::string bytes;
     if (!file.valid() || ::GetFileType(file.handle()) != FILE_TYPE_DISK || !file.readAll(bytes)) return true;
-    return bytes.size() != stamp.size || DigestOf(bytes) != stamp.digest;
+    if (stamp.upToNul) bytes.resize(std::min(bytes.size(), bytes.find('\0')));  // its text, as it was read
+    else if (bytes.size() != stamp.size) return true;
+    return DigestOf(bytes) != stamp.digest;
 }
 
 FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {

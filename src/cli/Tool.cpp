@@ -50,8 +50,7 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp)
 
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
     try {
-        return ReadWholeFile(path, stamp,
-                             [](std::string_view first) { return FirstLineIsNot(first, kToolBoxSignature); });
+        return ReadWholeFile(path, stamp, LinesStartingWith(kToolBoxSignature));
     } catch (const ZoroZodError& e) {
         LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
         return std::nullopt;

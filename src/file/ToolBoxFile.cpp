@@ -93,8 +93,7 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path) {
     FileStamp stamp;
     try {
         // A text whose first line is not the signature is refused, whatever follows it.
-        bytes = ReadWholeFile(path, &stamp,
-                              [](std::string_view first) { return FirstLineIsNot(first, kToolBoxSignature); });
+        bytes = ReadWholeFile(path, &stamp, LinesStartingWith(kToolBoxSignature));
     } catch (const ZoroZodError& e) {
         ToolBoxReadResult unreadable;
         unreadable.reason = e.reason().empty() ? "cannot be read" : e.reason();

@@ -218,8 +218,7 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
 
 ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table) {
     try {
-        report_ = ReadWholeFile(reportPath, nullptr,
-                                [](std::string_view first) { return FirstLineIsNot(first, kReportMarker); });
+        report_ = ReadWholeFile(reportPath, nullptr, LinesStartingWith(kReportMarker));
     } catch (const ZoroZodError& e) {
         unreadable = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log

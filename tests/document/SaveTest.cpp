@@ -3,11 +3,15 @@
 // failure.
 #include "DocumentFixture.h"
 
+#include "base/Descriptor.h"
 #include "base/TextLines.h"
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 namespace zorozod::test {
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 const std::string kErrorsWarning =
     "notify: There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
 
+StoredValue Int(const std::string& name, std::int32_t v) { return {name, StoredValue::Type::Integer, v, {}}; }
+
 class Save : public DocumentFlow {
 protected:
     Document& openIn(const std::string& folder, const AbsenceTable& table) {
@@ -26,6 +32,13 @@ protected:
     }
     std::string backupOf(const std::string& folder, const std::string& date) {
         return dir.file(folder + "/ZoroZod Editor Backup/Backup of ZoroZod File on " + date + ".box");
+    }
+    // Whether the day's backup beside the file in `folder` is there and holds what `saved` holds.
+    testing::AssertionResult backedUp(const std::string& folder, const std::string& date, const std::string& saved) {
+        const std::string path = backupOf(folder, date);
+        if (!fs::exists(path)) return testing::AssertionFailure() << "there is no " << path;
+        if (ReadFile(path) != ReadFile(saved)) return testing::AssertionFailure() << path << " differs from " << saved;
+        return testing::AssertionSuccess();
     }
     static std::string LineOf(const std::string& text, std::size_t n) {
         return std::string(SplitLines(text).at(n - 1));
@@ -143,46 +156,86 @@ TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(d.LastBackupYear(), 0);
 }
 
-TEST_F(Save, AStoreThatRefusesTheBackupDateStillHasTheBackup) {
+TEST_F(Save, ADateStoredAsTodayDoesNotSkipTheBackupOfAFolderWithoutOne) {
+    // another planner's editor stored today's date after a backup of its own elsewhere
+    storeSettings({Int("X", 30), Int("Y", 30), Int("W", 600), Int("H", 400), Int("Last Backup D", 9),
+                   Int("Last Backup M", 12), Int("Last Backup Y", 2007)});
     Document& d = openIn("crew", FiveAbsences());
+    EXPECT_EQ(std::make_tuple(d.LastBackupDay(), d.LastBackupMonth(), d.LastBackupYear()),
+              std::make_tuple(9, 12, 2007));
     d.addItem();
     at(9, 10);
-    breakStore();
-    run(&Document::save);
-    EXPECT_EQ(prompts.take(),
-              (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
-    EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());                    // the file is written
-    EXPECT_EQ(ReadFile(backupOf("crew", "09-12-2007")), ReadFile(d.CurrentFileName()));  // and its copy made first
-    EXPECT_EQ(d.LastBackupYear(), 0);
-    EXPECT_TRUE(d.FileChanged());
-    // the day's copy is there: the next save makes none and asks nothing of the store
     run(&Document::save);
     EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
-    EXPECT_FALSE(d.FileChanged());
+    EXPECT_TRUE(backedUp("crew", "09-12-2007", d.CurrentFileName()));
 }
 
-TEST_F(Save, ABackupThatCannotBeMadeStoresNoDateAndIsNotTriedAgainThatDay) {
+TEST_F(Save, AStoreThatCannotTakeTheBackupDateDoesNotSkipTheBackup) {
+    struct Case {
+        std::string name;
+        std::function<void(std::vector<FileDescriptor>& held)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a lock another editor holds",
+         [&](std::vector<FileDescriptor>& held) {
+             // on the store's folder, and on the lock file that older editors use
+             held.emplace_back(::open(dir.file("store").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             held.emplace_back(::open((settingsPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0660));
+             for (const FileDescriptor& fd : held) ASSERT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+         }},
+        {"a store that cannot be written (last: it stays so)", [&](std::vector<FileDescriptor>&) { breakStore(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "crew" + std::to_string(++n);
+        Document& d = openIn(folder, FiveAbsences());
+        d.addItem();
+        std::vector<FileDescriptor> held;
+        c.spoil(held);
+        run(&Document::save);
+        held.clear();
+        EXPECT_EQ(prompts.take(),
+                  (std::vector<std::string>{kErrorsWarning, "error: Failed to set data for 'Last Backup D'"}));
+        EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());  // the file is written
+        EXPECT_TRUE(backedUp(folder, "09-12-2007", d.CurrentFileName()));  // and its backup
+        EXPECT_EQ(d.LastBackupYear(), 0);
+        EXPECT_TRUE(d.FileChanged());
+        // the day's copy is there: the next save makes none and asks nothing of the store
+        run(&Document::save);
+        EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+        EXPECT_FALSE(d.FileChanged());
+    }
+}
+
+TEST_F(Save, ABackupThatCannotBeMadeLeavesTheStoredDateAsItWas) {
     Document& d = openIn("crew", FiveAbsences());
+    run(&Document::save);  // the backup of the day before
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{});
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
+    // a file where the next day's backup would go
+    fs::remove_all(dir.path() / "crew/ZoroZod Editor Backup");
     WriteFile(dir.file("crew/ZoroZod Editor Backup"), "a file of that name");
     d.addItem();
-    at(9, 10);
+    at(10, 10);
     run(&Document::save);
     EXPECT_EQ(prompts.take(), (std::vector<std::string>{
-                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "09-12-2007")}));
+                                  kErrorsWarning, "error: Cannot create file " + backupOf("crew", "10-12-2007")}));
     EXPECT_EQ(ReadToolBoxFile(d.CurrentFileName()).table, d.table());
-    EXPECT_FALSE(storedInt("Last Backup D"));  // the date tells of copies made only
-    EXPECT_EQ(d.LastBackupDay(), 0);
+    EXPECT_EQ(storedInt("Last Backup D"), 9);  // as it was
     EXPECT_TRUE(d.FileChanged());
+    // not tried again by this document that day, so that a save can end the day's changes
     run(&Document::save);
     EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
+    EXPECT_EQ(storedInt("Last Backup D"), 9);
     EXPECT_FALSE(d.FileChanged());
     // the next day it is tried again, and made once the way is clear
     fs::remove(dir.file("crew/ZoroZod Editor Backup"));
-    at(10, 9);
+    at(11, 9);
     run(&Document::save);
     EXPECT_EQ(prompts.take(), std::vector<std::string>{kErrorsWarning});
-    EXPECT_TRUE(fs::exists(backupOf("crew", "10-12-2007")));
-    EXPECT_EQ(storedInt("Last Backup D"), 10);
+    EXPECT_TRUE(backedUp("crew", "11-12-2007", d.CurrentFileName()));
+    EXPECT_EQ(storedInt("Last Backup D"), 11);
 }
 
 TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
