@@ -6,6 +6,7 @@
 #   --windows    also what builds for Windows and runs the result under Wine
 #   --bench      also what times whole programs (scripts/bench.sh)
 set -euo pipefail
+. "$(dirname "$0")/steps.sh"
 
 # Building the editor, and what it needs when it runs: the platform plugins,
 # the fonts with the metrics of its own, the group of the settings.
@@ -38,6 +39,9 @@ done
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-echo "Installing ${#missing[@]} packages from Debian..."
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's own lines show the progress; its note that debconf waits for
+# apt-utils, which nothing here needs, is left out.
+apt_get() { "${as_root[@]}" apt-get "$@" 2>&1 | sed -u '/^debconf: delaying package configuration/d'; }
+step "Reading Debian's package lists" apt_get update -q
+step "Installing ${#missing[@]} packages from Debian: ${missing[*]}" \
+  apt_get install -y -q --no-install-recommends "${missing[@]}"

@@ -11,15 +11,19 @@
 #  - installed for real: the settings folder for the group zorozod, the
 #    editor started and its settings file usable by the group, and a double
 #    click on a toolbox (gio open, as a file manager does) opening it in the
-#    editor on a display of its own.
+#    editor on a display of its own (tests/desktop/installed-editor.sh, in a
+#    mount namespace where an empty folder stands over the settings folder,
+#    so that the machine's settings stay as they were: checked).
 # A package that was not installed before is removed again at the end (its
 # settings folder stays, as after any removal).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/steps.sh
+
 bash scripts/install-deps.sh --package
-bash scripts/build.sh >/dev/null
-(cd build && cpack -G DEB >/dev/null)
+step "Building everything" bash scripts/build.sh
+step "Making the package" cmake -E chdir build cpack -G DEB
 deb=$(ls build/zorozod-editor_*_amd64.deb)
 echo "package: $deb"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt's runtime"; exit 1; }
@@ -34,11 +38,7 @@ printf '%s\n' "$findings" | grep -v -e 'running with root privileges' -e '^$' ||
 
 root=$(mktemp -d)
 work=$(mktemp -d)
-. tests/desktop/display.sh
-cleanup() {
-  stop_display
-  rm -rf "$root" "$work"
-}
+cleanup() { rm -rf "$root" "$work"; }
 trap cleanup EXIT
 dpkg -x "$deb" "$root"
 for program in zorozod zorozod-editor; do
@@ -70,7 +70,8 @@ grep -qx 'MimeType=application/x-zorozod-toolbox;' "$share/applications/zorozod-
   { echo "the desktop entry declares no toolbox type"; exit 1; }
 
 # The MIME types, from the unpacked folder's own database: by name, and by content for a file without an extension.
-update-mime-database "$share/mime" >/dev/null
+# (its notes on the types it does not know go with its output, shown only should it fail)
+mime=$(update-mime-database "$share/mime" 2>&1) || { printf '%s\n' "$mime"; exit 1; }
 cp "$share/zorozod-editor/examples/sample.box" "$work/Pilots"
 cp "$share/zorozod-editor/examples/sample.LIS" "$work/codes"
 type_of() { XDG_DATA_DIRS="$share:/usr/share" gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
@@ -96,35 +97,21 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 was_installed=$(dpkg-query -W -f='${Status}' zorozod-editor 2>/dev/null | grep -c "install ok installed" || true)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null 2>&1
+apt_get() { "${as_root[@]}" apt-get "$@" 2>&1 | sed -u '/^debconf: delaying package configuration/d'; }
+step "Installing the package" apt_get install -y -q --no-install-recommends "./$deb"
 [ "$was_installed" -eq 1 ] || trap 'cleanup; "${as_root[@]}" apt-get remove -y -qq zorozod-editor >/dev/null 2>&1' EXIT
 
 folder=/var/lib/zorozod-editor
 [ "$(stat -c '%U:%G %a' "$folder")" = "root:zorozod 2770" ] ||
   { echo "$folder is $(stat -c '%U:%G %a' "$folder"), not root:zorozod 2770"; exit 1; }
 
-# The editor runs until it is asked to stop: it must still be running after 5 seconds.
-set +e
-QT_QPA_PLATFORM=offscreen timeout -s TERM 5 /usr/bin/zorozod-editor 2>"$work/editor.err"
-status=$?
-set -e
-[ "$status" -eq 124 ] || { echo "the installed editor ended early with status $status"; cat "$work/editor.err"; exit 1; }
-file="$folder/settings.reg"
-[ -f "$file" ] || { echo "the installed editor made no settings file"; exit 1; }
-[ "$(stat -c '%F %G %a %h' "$file")" = "regular file zorozod 660 1" ] ||
-  { echo "$file is $(stat -c '%F %G %a, %h names' "$file"): the planners of the group cannot use it"; exit 1; }
-[ "$(ls -A "$folder")" = settings.reg ] || { echo "$folder holds more than the settings file: $(ls -A "$folder")"; exit 1; }
-
-# A double click on a toolbox in a file manager: the desktop's default for its type, given the file.
-cp /usr/share/zorozod-editor/examples/sample.box "$work/Pilots.box"
-start_display
-gio open "$work/Pilots.box"
-if ! opened=$(window "ZoroZod Editor - $work/Pilots.box"); then
-  echo "a double click on a toolbox did not open it in the editor"
-  exit 1
-fi
-xdotool windowclose "$opened" 2>/dev/null || true
-pkill -x zorozod-editor || true
+# The installed editor runs in a mount namespace of its own, where an empty
+# folder made as the package makes it stands over the settings folder: the
+# planners' settings on this machine are neither read nor changed.
+store_state() { find "$folder" -mindepth 1 -printf '%P %y %s %i %T@ %U:%G %m\n' | sort; }
+before=$(store_state)
+"${as_root[@]}" unshare --mount --propagation private bash tests/desktop/installed-editor.sh "$folder" "$work"
+[ "$(store_state)" = "$before" ] || { echo "the checks changed the machine's settings folder $folder"; exit 1; }
 
 echo "package checked: lintian, AppStream and the desktop entry clean; libraries from Debian packages;" \
   "the MIME types by name and content; the tool on the example; the settings folder for the group;" \

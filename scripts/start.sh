@@ -4,11 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/steps.sh
+
 bash scripts/install-deps.sh --editor
-echo "Building the editor..."
-bash scripts/build.sh --editor >build-editor.log 2>&1 || { cat build-editor.log; exit 1; }
-rm -f build-editor.log
+step "Building the editor (a few minutes the first time)" bash scripts/build.sh --editor
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" sh data/postinst configure
+step "Making the settings folder as the package does" "${as_root[@]}" sh data/postinst configure
+echo "==> Starting the editor"
 exec build/zorozod-editor "$@"

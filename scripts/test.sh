@@ -4,10 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/steps.sh
+
 bash scripts/install-deps.sh
-bash scripts/build.sh "$@"
+step "Building everything${1:+ ($1)} (a few minutes the first time)" bash scripts/build.sh "$@"
 dir=build
 [ "${1:-}" = "--sanitize" ] && dir=build-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+echo "==> Running the tests"
 ctest --test-dir "$dir" --output-on-failure -j 2

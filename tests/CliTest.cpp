@@ -1,5 +1,6 @@
 // The zorozod tool, run as a program on small files.
 #include "TestSupport.h"
+#include "file/LocaleDates.h"
 #include "file/ToolBoxFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -176,6 +178,33 @@ protected:
     std::string table = dir.file("table.box");
     void SetUp() override { test::WriteFile(table, test::ReadFile(fixture + "table.box")); }
 };
+
+#ifndef _WIN32
+// The tool writes the date line in the user's patterns, taken from the
+// locale as the editor takes them, so one save time gives one date line and
+// one backup name from either.
+TEST_F(CliSync, TheDateLineFollowsTheUsersLocaleAsTheEditorsDoes) {
+    for (const std::string locale : {"C.UTF-8", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        const auto sync = test::RunProgram({"/usr/bin/env", "LC_ALL=" + locale, kExe, "sync", table,
+                                            fixture + "report.LIS", "-o", dir.file("out.box")});
+        ASSERT_EQ(sync.exitCode, 0) << sync.err;
+        const std::string line = std::string(SplitLines(test::ReadFile(dir.file("out.box"))).at(2));
+        const char* before = std::getenv("LC_ALL");
+        const std::string saved = before ? before : "";
+        ::setenv("LC_ALL", locale.c_str(), 1);
+        const DatePatterns patterns = LocaleDatePatterns();
+        if (before) ::setenv("LC_ALL", saved.c_str(), 1);
+        else ::unsetenv("LC_ALL");
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        const SaveTime today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12, 0, 0};
+        EXPECT_EQ(line.substr(0, line.find(' ')), FormatShortDate(today, patterns.shortDate));
+        EXPECT_EQ(patterns.shortDate, "MM/dd/yy");  // the C library's own for these locales
+    }
+}
+#endif
 
 TEST_F(CliSync, WritesTheMergedTableAndPrintsTheLogNotesFirst) {
     const std::string out = dir.file("out.box");

@@ -375,9 +375,11 @@ TEST_F(SharedStore, AMemberWhoKeepsDeletingTheLockMakesNoWriteGetLost) {
 
 #ifdef ZOROZOD_EDITOR_PROBE
 
-// The editor started as `user` (umask 077) on the store `store`, with a time
-// limit that only a hang reaches.
-ProcessResult StartEditor(const User& user, const std::string& home, const std::string& store) {
+// The editor (`probe`, a copy the users can reach wherever the build is)
+// started as `user` (umask 077) on the store `store`, with a time limit that
+// only a hang reaches.
+ProcessResult StartEditor(const std::string& probe, const User& user, const std::string& home,
+                          const std::string& store) {
     std::vector<std::string> argv = {"/usr/bin/setpriv",
                                      "--reuid=" + std::to_string(user.uid),
                                      "--regid=" + std::to_string(user.gid),
@@ -394,12 +396,13 @@ ProcessResult StartEditor(const User& user, const std::string& home, const std::
                                      "XDG_CACHE_HOME=" + home};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) argv.push_back(std::string(name) + "=" + value);
-    argv.push_back(ZOROZOD_EDITOR_PROBE);
+    argv.push_back(probe);
     argv.push_back(store);
     return RunProgram(argv, -1, 60);
 }
 
 TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
+    const std::string probe = Installed(ZOROZOD_EDITOR_PROBE);
     const std::vector<StoredValue> full = {Int("X", 100),
                                            Int("Y", 250),
                                            Int("W", 700),
@@ -462,7 +465,7 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
         c.prepare(store);
         const struct stat before = Status(store);
         const std::string beforeText = S_ISREG(before.st_mode) && before.st_size < 4096 ? ReadFile(store) : "";
-        const ProcessResult run = StartEditor(*c.user, home, store);
+        const ProcessResult run = StartEditor(probe, *c.user, home, store);
         held.reset();
         ASSERT_FALSE(run.timedOut) << run.out << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;

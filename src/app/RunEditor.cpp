@@ -25,13 +25,14 @@ namespace {
 QString g_startupWarning;
 QtMessageHandler g_defaultHandler = nullptr;
 
-// The display the platform tries: DISPLAY for X, WAYLAND_DISPLAY for Wayland.
+// The display the platform tries: DISPLAY for X, WAYLAND_DISPLAY for Wayland;
+// empty when neither is set.
 QString DisplayName() {
     for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
         const QByteArray value = qgetenv(name);
-        if (!value.isEmpty()) return QStringLiteral("the display \"%1\"").arg(QString::fromLocal8Bit(value));
+        if (!value.isEmpty()) return QString::fromLocal8Bit(value);
     }
-    return QStringLiteral("a display (DISPLAY is not set)");
+    return {};
 }
 
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -39,9 +40,16 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         if (g_startupWarning.isEmpty()) g_startupWarning = message.section(QLatin1Char('\n'), 0, 0);
         return;
     }
-    const QString reason = g_startupWarning.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : g_startupWarning;
-    std::fprintf(stderr, "zorozod-editor: cannot open %s (%s)\n", DisplayName().toLocal8Bit().constData(),
-                 reason.toLocal8Bit().constData());
+    const QString display = DisplayName();
+    if (display.isEmpty()) {
+        // The platform's own words would only name an empty display.
+        std::fputs("zorozod-editor: cannot open a display (DISPLAY is not set)\n", stderr);
+    } else {
+        const QString reason =
+            (g_startupWarning.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0) : g_startupWarning).trimmed();
+        std::fprintf(stderr, "zorozod-editor: cannot open the display \"%s\" (%s)\n", display.toLocal8Bit().constData(),
+                     reason.toLocal8Bit().constData());
+    }
     std::fflush(stderr);
     std::_Exit(1);
     (void)context;

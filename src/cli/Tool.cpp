@@ -6,6 +6,7 @@
 #include "base/TextLines.h"
 #include "cli/Terminal.h"
 #include "file/DateLine.h"
+#include "file/LocaleDates.h"
 
 #include <chrono>
 #include <ctime>
@@ -93,9 +94,8 @@ bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, 
 }
 
 std::string ToolDateLine() {
-    // The tool's own patterns, whatever the machine's locale.
-    constexpr std::string_view kShortDatePattern = "dd/MM/yyyy";
-    constexpr std::string_view kLongTimePattern = "HH:mm:ss";
+    // The user's patterns, as the editor takes them.
+    const DatePatterns patterns = LocaleDatePatterns();
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
 #ifdef _WIN32
@@ -105,7 +105,7 @@ std::string ToolDateLine() {
 #endif
     const SaveTime time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                         local.tm_hour,        local.tm_min,     local.tm_sec};
-    return FormatDateLine(time, kShortDatePattern, kLongTimePattern);
+    return FormatDateLine(time, patterns.shortDate, patterns.longTime);
 }
 
 }  // namespace zorozod::tool

@@ -56,7 +56,8 @@ struct OutputCheck {
 // On a terminal, `bytes` are shown as text of `kind` (see AppendShown).
 bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check = {});
 
-// The date line of a toolbox the tool writes now: 09-12-2007 14:05:33.
+// The date line of a toolbox the tool writes now, in the user's patterns as
+// the editor takes them: 12-09-07 14:05:33 under LANG=C.UTF-8.
 std::string ToolDateLine();
 
 // The commands besides check, report and sync; each returns its exit status.

@@ -1,5 +1,7 @@
 #include "platform/QtDesktop.h"
 
+#include "file/LocaleDates.h"
+
 #include "base/Error.h"
 
 #include <QApplication>
@@ -136,8 +138,9 @@ bool QtDesktop::choosePrinter(QPrinter& printer) {
 
 QDateTime QtDesktop::now() { return QDateTime::currentDateTime(); }
 
-QString QtDesktop::shortDatePattern() { return QLocale().dateFormat(QLocale::ShortFormat); }
+// The same patterns as the tool's, from the core: one save time, one date line.
+QString QtDesktop::shortDatePattern() { return QString::fromStdString(LocaleDatePatterns().shortDate); }
 
-QString QtDesktop::longTimePattern() { return QLocale().timeFormat(QLocale::LongFormat); }
+QString QtDesktop::longTimePattern() { return QString::fromStdString(LocaleDatePatterns().longTime); }
 
 }  // namespace zorozod

@@ -6,6 +6,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace zorozod::test {
 namespace {
 
@@ -203,17 +209,53 @@ TEST_F(MainWindowTest, TheGridModelKeepsTheRulesOfItsKind) {
 namespace zorozod::test {
 namespace {
 
+// A display number that no X server has, kept so while it lives: the lock
+// file an X server would take is this process's, so none starts on it.
+class FreeDisplay {
+public:
+    FreeDisplay() {
+        for (int n = 200; n < 1000 && number_ < 0; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            lock_ = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (std::filesystem::exists(socket)) continue;
+            const int fd = ::open(lock_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (fd < 0) continue;
+            char pid[16];
+            const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
+            const bool written = ::write(fd, pid, static_cast<std::size_t>(length)) == length;
+            ::close(fd);
+            if (written) number_ = n;
+            else ::unlink(lock_.c_str());
+        }
+    }
+    ~FreeDisplay() {
+        if (number_ >= 0) ::unlink(lock_.c_str());
+    }
+    FreeDisplay(const FreeDisplay&) = delete;
+    FreeDisplay& operator=(const FreeDisplay&) = delete;
+    std::string name() const { return ":" + std::to_string(number_); }
+    bool found() const { return number_ >= 0; }
+
+private:
+    int number_ = -1;
+    std::string lock_;
+};
+
 TEST(Editor, WithoutADisplayItSaysSoInOneLineNamingTheDisplay) {
     const auto unset = RunProgram(
         {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE});
     EXPECT_EQ(unset.exitCode, 1);
-    EXPECT_EQ(unset.err.rfind("zorozod-editor: cannot open a display (DISPLAY is not set) (", 0), 0u) << unset.err;
-    EXPECT_EQ(std::count(unset.err.begin(), unset.err.end(), '\n'), 1) << unset.err;
+    EXPECT_EQ(unset.err, "zorozod-editor: cannot open a display (DISPLAY is not set)\n");
     EXPECT_EQ(unset.out, "");
-    const auto absent =
-        RunProgram({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=:77", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE});
+    const FreeDisplay free;
+    ASSERT_TRUE(free.found());
+    const auto absent = RunProgram(
+        {"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=" + free.name(), "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE},
+        -1, 60);
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_EQ(absent.err.rfind("zorozod-editor: cannot open the display \":77\" (", 0), 0u) << absent.err;
+    EXPECT_EQ(absent.err.rfind("zorozod-editor: cannot open the display \"" + free.name() + "\" (", 0), 0u)
+        << absent.err;
+    EXPECT_EQ(std::count(absent.err.begin(), absent.err.end(), '\n'), 1) << absent.err;
 }
 
 }  // namespace
