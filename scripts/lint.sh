@@ -2,7 +2,9 @@
 # The house rules, checked; fails on any finding:
 #  - the format of every C++ file (.clang-format);
 #  - the layering of src/: a folder includes only the folders listed before
-#    it in src/CMakeLists.txt, so no two folders include each other;
+#    it in src/CMakeLists.txt, so no two folders include each other, and
+#    file/ includes nothing of settings/;
+#  - one file per platform: no source file under src/ holds #ifdef _WIN32;
 #  - clang-tidy's checks (.clang-tidy) on every source file of src/.
 # Needs the build folder's compile commands: run after scripts/build.sh.
 set -euo pipefail
@@ -32,6 +34,20 @@ for file in $(git ls-files 'src/*.cpp' 'src/*.h'); do
     fi
   done
 done
+
+# What differs between the platforms is in a file of each, which the
+# folder's CMakeLists.txt chooses: no source file holds code for two.
+for file in $(git ls-files 'src/*.cpp'); do
+  if grep -q '_WIN32' "$file"; then
+    echo "lint: $file holds code for two platforms (#ifdef _WIN32): make a file of each"
+    status=1
+  fi
+done
+# Saving and reading files knows nothing of where the settings are kept.
+if git grep -q '#include "settings/' -- 'src/file/'; then
+  echo "lint: src/file/ includes settings/: the caller stores what a file operation hands back"
+  status=1
+fi
 
 # The Windows files need the Windows headers; they are checked by their build.
 mapfile -t tidy < <(git ls-files 'src/*.cpp' | grep -v -e 'Windows\.cpp$' -e WindowsText.cpp -e RegistrySettingsStore.cpp)

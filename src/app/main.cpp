@@ -1,16 +1,8 @@
 // zorozod-editor: the editor on the machine's settings store.
 #include "app/RunEditor.h"
-#ifdef _WIN32
-#include "settings/RegistrySettingsStore.h"
-#else
-#include "settings/FileSettingsStore.h"
-#endif
+#include "settings/SettingsStore.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    zorozod::RegistrySettingsStore settings;
-#else
-    zorozod::FileSettingsStore settings;
-#endif
-    return zorozod::RunEditor(argc, argv, settings);
+    const auto settings = zorozod::MachineSettingsStore();
+    return zorozod::RunEditor(argc, argv, *settings);
 }

@@ -1,4 +1,5 @@
 #include "base/Descriptor.h"
+#include "base/FileStamp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +8,12 @@
 #include <unistd.h>
 
 namespace zorozod {
+
+FileStamp StampOf(const struct stat& st, std::uint64_t digest) {
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, digest,
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 FileDescriptor::~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);

@@ -56,6 +56,10 @@ bool ReadAll(std::FILE* file, std::string& bytes, bool stopAtNul) {
 
 }  // namespace
 
+FileStamp StampOf(const struct _stat64& st, std::uint64_t digest) {
+    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime) * 1000000000, digest};
+}
+
 std::uint64_t MemoryForFiles() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;

@@ -38,20 +38,4 @@ std::uint64_t DigestOf(std::string_view bytes) {
     return Mix(h);
 }
 
-#ifdef _WIN32
-
-FileStamp StampOf(const struct _stat64& st, std::uint64_t digest) {
-    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime) * 1000000000, digest};
-}
-
-#else
-
-FileStamp StampOf(const struct stat& st, std::uint64_t digest) {
-    return {static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, digest,
-            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-#endif
-
 }  // namespace zorozod

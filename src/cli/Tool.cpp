@@ -8,9 +8,6 @@
 #include "file/DateLine.h"
 #include "file/LocaleDates.h"
 
-#include <chrono>
-#include <ctime>
-
 namespace zorozod::tool {
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
@@ -96,16 +93,7 @@ bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, 
 std::string ToolDateLine() {
     // The user's patterns, as the editor takes them.
     const DatePatterns patterns = LocaleDatePatterns();
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    ::localtime_s(&local, &now);
-#else
-    ::localtime_r(&now, &local);
-#endif
-    const SaveTime time{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                        local.tm_hour,        local.tm_min,     local.tm_sec};
-    return FormatDateLine(time, patterns.shortDate, patterns.longTime);
+    return FormatDateLine(LocalTimeNow(), patterns.shortDate, patterns.longTime);
 }
 
 }  // namespace zorozod::tool

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/TextLines.h"
 #include "base/Version.h"
+#include "cli/Process.h"
 #include "cli/Tool.h"
 #include "file/ToolBoxFile.h"
 #include "model/RowValidation.h"
@@ -10,23 +11,12 @@
 #include "sync/SyncFromReport.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include "base/WindowsText.h"
-
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
 
 namespace {
 
@@ -241,22 +231,6 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     return 0;
 }
 
-// The arguments as UTF-8: on Windows from the wide command line, so that
-// file names in any script reach the system unchanged.
-std::vector<std::string> Arguments(int argc, char** argv) {
-#ifdef _WIN32
-    (void)argc, (void)argv;
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
-    ::LocalFree(wide);
-    return args;
-#else
-    return std::vector<std::string>(argv, argv + argc);
-#endif
-}
-
 // What a call asks for: the options, wherever they stand, and the command
 // with its files.
 struct Call {
@@ -356,15 +330,7 @@ int Run(const Call& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-    // A write beyond the file size limit must fail as a write, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-#ifdef _WIN32
-    // Reports and logs are written byte for byte.
-    ::_setmode(::_fileno(stdout), _O_BINARY);
-    ::_setmode(::_fileno(stderr), _O_BINARY);
-#endif
+    PrepareProcess();
     int status = 0;
     try {
         status = Run(Parse(Arguments(argc, argv)));

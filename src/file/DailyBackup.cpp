@@ -1,20 +1,9 @@
 #include "file/DailyBackup.h"
 
+#include "base/PathNames.h"
 #include "base/SafeFile.h"
 
 namespace zorozod {
-
-namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kPathSeparators = "\\/";
-constexpr char kPathSeparator = '\\';
-#else
-constexpr std::string_view kPathSeparators = "/";
-constexpr char kPathSeparator = '/';
-#endif
-
-}  // namespace
 
 std::string BackupFolderOf(std::string_view fileName) {
     const std::size_t last = fileName.find_last_of(kPathSeparators);

@@ -15,6 +15,9 @@ namespace zorozod {
 // pattern letters of DateLine.h.
 DatePatterns LocaleDatePatterns();
 
+// The local date and time now.
+SaveTime LocalTimeNow();
+
 // A C library date or time format (strftime's %d, %m, %Y, %H, %M, %S, %p...)
 // in the pattern letters of DateLine.h: the fields it names, the text
 // between them quoted. A field that a save time does not carry (a time

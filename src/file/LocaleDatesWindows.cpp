@@ -15,6 +15,12 @@ std::string UserFormat(LCTYPE type, const char* fallback) {
 
 }  // namespace
 
+SaveTime LocalTimeNow() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
 DatePatterns LocaleDatePatterns() {
     return {UserFormat(LOCALE_SSHORTDATE, "dd/MM/yyyy"), UserFormat(LOCALE_STIMEFORMAT, "HH:mm:ss")};
 }

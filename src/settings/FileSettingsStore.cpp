@@ -245,6 +245,8 @@ std::string FormatSettingsText(const std::vector<StoredValue>& values) {
     return text;
 }
 
+std::unique_ptr<SettingsStore> MachineSettingsStore() { return std::make_unique<FileSettingsStore>(); }
+
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {}
 
 bool FileSettingsStore::openKey() {

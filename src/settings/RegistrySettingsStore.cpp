@@ -13,6 +13,8 @@ HKEY Key(void* key) { return static_cast<HKEY>(key); }
 
 }  // namespace
 
+std::unique_ptr<SettingsStore> MachineSettingsStore() { return std::make_unique<RegistrySettingsStore>(); }
+
 RegistrySettingsStore::RegistrySettingsStore(std::string keyPath) : keyPath_(std::move(keyPath)) {}
 
 RegistrySettingsStore::~RegistrySettingsStore() { closeKey(); }

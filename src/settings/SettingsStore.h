@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ public:
 };
 
 // Opens the key for one use and closes it again at the end of the scope.
+// The machine's own store, where the editor keeps its settings: the registry
+// key on Windows, the file in the package's folder elsewhere.
+std::unique_ptr<SettingsStore> MachineSettingsStore();
+
 class SettingsKey {
 public:
     explicit SettingsKey(SettingsStore& store) : store_(store) { store_.openKey(); }

@@ -3,14 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
 #include <windows.h>
-#endif
 
 namespace zorozod {
 
 std::string SystemReason() {
-#ifdef _WIN32
     // The system's reasons in the words the tool uses everywhere; the
     // library's own, where the failure was the library's.
     switch (::GetLastError()) {
@@ -34,10 +31,6 @@ std::string SystemReason() {
     }
     const int error = errno;
     return error != 0 ? std::strerror(error) : std::string();
-#else
-    const int error = errno;
-    return error != 0 ? std::strerror(error) : std::string();
-#endif
 }
 
 }  // namespace zorozod
