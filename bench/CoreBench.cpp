@@ -3,7 +3,7 @@
 #include "BenchTables.h"
 #include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
 

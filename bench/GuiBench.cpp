@@ -6,7 +6,7 @@
 #include "app/CVToolEdit.h"
 #include "dialogs/EditAbsence.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "settings/FileSettingsStore.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "FuzzTargets.h"
 #include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "sync/SyncFromReport.h"
 
 #include <string_view>

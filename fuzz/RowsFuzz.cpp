@@ -2,7 +2,8 @@
 // defined result, and the counted duplicate rules agree with comparing every
 // pair of rows, whether every row is counted at once or each new row alone.
 #include "FuzzTargets.h"
-#include "model/RowValidation.h"
+#include "model/TimeText.h"
+#include "model/Validation.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // loads writes out and reads back as the same table.
 #include "FuzzTargets.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 
 #include <string_view>
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ToolBoxReadResult read = ParseToolBoxText(std::string(bytes));
     // The check that reads rows as they come agrees with the table on the
     // outcome and on every row's Errors.
-    ToolBoxCheck check(bytes);
+    ToolBoxValidation check(bytes);
     if (check.outcome() != read.outcome) __builtin_trap();
     if (read.outcome != ToolBoxReadOutcome::Loaded) return 0;
     {

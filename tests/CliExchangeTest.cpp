@@ -1,7 +1,7 @@
 // zorozod diff, export, import and check --json, run as a program.
 #include "TestSupport.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 
 #include <gtest/gtest.h>
 

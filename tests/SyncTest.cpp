@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "base/TextLines.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "sync/TransactionReport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/RowValidation.h"
+#include "model/TimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "file/ToolBoxFile.h"
 
 #include "TestSupport.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 
 #include <gtest/gtest.h>
 

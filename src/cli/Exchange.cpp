@@ -4,7 +4,7 @@
 #include "base/FileRead.h"
 #include "cli/Tool.h"
 #include "file/CsvFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "model/TableDiff.h"
 
 #include <variant>

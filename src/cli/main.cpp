@@ -6,7 +6,7 @@
 #include "cli/Process.h"
 #include "cli/Tool.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
 
@@ -137,7 +137,7 @@ int CheckFile(const std::string& path, bool json) {
         return kExitNoMemory;
     }
     if (!bytes) return kExitNotReadable;
-    ToolBoxCheck check(*bytes);
+    ToolBoxValidation check(*bytes);
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
     std::string out;

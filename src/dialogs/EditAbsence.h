@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/AbsenceTable.h"
-#include "model/TimeEntry.h"
+#include "model/TimeText.h"
 #include "widgets/EditBox.h"
 
 #include <QDialog>

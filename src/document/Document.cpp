@@ -4,7 +4,7 @@
 #include "base/FileRead.h"
 #include "base/SafeFile.h"
 #include "file/ToolBoxFile.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "sync/SyncFromReport.h"
 
 #include <algorithm>
@@ -98,8 +98,8 @@ bool Document::LoadToolBoxFile(const std::string& path) {
     return true;
 }
 
-void Document::checkEveryRow() {
-    changeTable({TableChange::Kind::Errors}, [&] { ValidateAllRows(table_); });
+void Document::validateAllRows() {
+    changeTable({TableChange::Kind::Errors}, [&] { validation_.validateAllRows(); });
 }
 
 bool Document::save() {
@@ -197,7 +197,7 @@ void Document::open() {
 void Document::openFile(const std::string& path) {
     if (LoadToolBoxFile(path)) {
         currentFileName_ = path;
-        checkEveryRow();
+        validateAllRows();
         setChanged(false);
         select(1);
         lastClickedRow_ = 1;
@@ -209,7 +209,7 @@ void Document::openFile(const std::string& path) {
 void Document::addItem() {
     const int row = table_.absenceCount() + 1;
     changeTable({TableChange::Kind::Insert, row}, [&] { table_.appendRow(); });
-    checkEveryRow();
+    validateAllRows();
     setChanged(true);
 }
 
@@ -249,7 +249,7 @@ void Document::sync() {
         setChanged(true);  // partly merged: closing asks before the list is lost or saved
         throw;
     }
-    checkEveryRow();
+    validateAllRows();
     setChanged(true);
     if (table_.absenceCount() >= 1) {
         select(1);
@@ -269,7 +269,7 @@ void Document::press(int row) {
         if (editRow_ >= 1 && editRow_ <= table_.absenceCount()) {  // else no row is selected to edit
             if (const auto edited = prompts_.editAbsence(editRow_, table_.row(editRow_))) setRow(editRow_, *edited);
         }
-        checkEveryRow();
+        validateAllRows();
         setChanged(true);
     }
     lastClickedRow_ = row;

@@ -9,6 +9,7 @@
 #include "document/Prompts.h"
 #include "file/DailyBackup.h"
 #include "model/AbsenceTable.h"
+#include "model/Validation.h"
 #include "settings/SettingsStore.h"
 
 #include <optional>
@@ -108,7 +109,7 @@ public:
     // file is refused or cannot be read, and then nothing has changed.
     bool LoadToolBoxFile(const std::string& path);
     // CheckAbsenceRow for rows 1 to N.
-    void checkEveryRow();
+    void validateAllRows();
 
     // The commands of the File and Edit menus.
     void newDocument();
@@ -148,6 +149,7 @@ private:
     std::vector<DocumentObserver*> observers_;
 
     AbsenceTable table_;
+    TableValidation validation_{table_};  // watches the table: a pass counts only what changed since the last
     std::string currentFileName_;
     bool fileChanged_ = false;
     int lastClickedRow_ = 1;

@@ -24,13 +24,13 @@ ToolBoxReadResult ParseToolBoxText(std::string bytes) {
     return result;
 }
 
-std::array<std::string_view, 3> ToolBoxCheck::codesOf(std::size_t r) const {
+std::array<std::string_view, 3> ToolBoxValidation::codesOf(std::size_t r) const {
     std::size_t at = rowStart_[r - 1];
     const std::string_view three = LineReader::LineAt(text_, at), crew = LineReader::LineAt(text_, at);
     return {three, crew, LineReader::LineAt(text_, at)};
 }
 
-ToolBoxCheck::ToolBoxCheck(std::string_view bytes)
+ToolBoxValidation::ToolBoxValidation(std::string_view bytes)
     : text_(bytes), check_([this](std::size_t r) { return codesOf(r); }) {
     outcome_ = ScanToolBoxText(
         bytes,

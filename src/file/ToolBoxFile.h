@@ -5,7 +5,7 @@
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 #include "model/TextNumber.h"
 
 #include <algorithm>
@@ -90,11 +90,11 @@ ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& ro
 // The check of a toolbox text's absence rows, read without a table: the
 // text is read once, and each row costs a few words besides its bytes. The
 // text must last as long as the check.
-class ToolBoxCheck {
+class ToolBoxValidation {
 public:
-    explicit ToolBoxCheck(std::string_view bytes);
-    ToolBoxCheck(const ToolBoxCheck&) = delete;
-    ToolBoxCheck& operator=(const ToolBoxCheck&) = delete;
+    explicit ToolBoxValidation(std::string_view bytes);
+    ToolBoxValidation(const ToolBoxValidation&) = delete;
+    ToolBoxValidation& operator=(const ToolBoxValidation&) = delete;
 
     // The rows' Errors are meaningful only when Loaded.
     ToolBoxReadOutcome outcome() const { return outcome_; }
@@ -106,7 +106,7 @@ public:
 private:
     std::string_view text_;
     std::vector<std::size_t> rowStart_;  // where each row's first line begins
-    RowsCheck check_;
+    RowsValidation check_;
     ToolBoxReadOutcome outcome_;
 };
 

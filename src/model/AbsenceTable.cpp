@@ -14,60 +14,6 @@ const std::array<std::string_view, kColumnCount> kColumnHeadings = {
 
 const std::array<int, kColumnCount> kColumnWidths = {64, 40, 64, 160, 64, 64, 64, 64, 64, 64, 80, 100, 900};
 
-namespace {
-
-// The messages of the rules, by step; steps 2 and 5 are the duplicates.
-constexpr std::array<std::string_view, 15> kMessages = {
-    "",
-    "3 Char Code not 3 Chars. ",
-    "Duplicate 3 Char Code. ",
-    "Not Pilot or Cabin. ",
-    "2 Char Code not 2 Chars. ",
-    "Duplicate 2 Char Code. ",
-    "Description Missing. ",
-    "On Time < 00:01 or > 24:00. ",
-    "Off Time < 00:01 or > 24:00. ",
-    "Credit Less Than 0. ",
-    "Hard Time < 0. ",
-    "Is Duty Not Ind. ",
-    "Is CARs Duty Not Ind. ",
-    "Inside Window Not Ind. ",
-    "Display in ZoroZod Not Ind. ",
-};
-
-// Calls `put` with each message of what was found, in order.
-template <class Put>
-void EachMessage(const RowErrors& found, Put&& put) {
-    for (int step = 1; step <= 14; ++step) {
-        if (step == 2) {
-            for (std::uint32_t i = 0; i < found.sameThree; ++i) put(kMessages[2]);
-        } else if (step == 5) {
-            for (std::uint32_t i = 0; i < found.sameTwo; ++i) put(kMessages[5]);
-        } else if (found.rules & (1u << step)) {
-            put(kMessages[static_cast<std::size_t>(step)]);
-        }
-    }
-}
-
-}  // namespace
-
-void AppendErrorsText(const RowErrors& found, std::string& out) {
-    out.reserve(out.size() + ErrorsTextSize(found));
-    EachMessage(found, [&out](std::string_view m) { out += m; });
-}
-
-void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message) {
-    EachMessage(found, message);
-}
-
-std::size_t ErrorsTextSize(const RowErrors& found) {
-    std::size_t size = found.sameThree * kMessages[2].size() + found.sameTwo * kMessages[5].size();
-    for (int step = 1; step <= 14; ++step)
-        if (step != 2 && step != 5 && (found.rules & (1u << step)))
-            size += kMessages[static_cast<std::size_t>(step)].size();
-    return size;
-}
-
 std::uint64_t AbsenceTable::Row::size() const {
     return std::accumulate(length.begin(), length.end(), std::uint64_t{0});
 }
@@ -268,7 +214,7 @@ void AbsenceTable::setCells(int r, const RowCells& cells) {
 void AbsenceTable::setRowCount(int count) {
     const auto n = static_cast<std::size_t>(std::max(count, 1));
     for (std::size_t r = n; r < rows_.size(); ++r) unused_ += rows_[r].size();
-    if (n < rows_.size()) changed();
+    if (n != rows_.size()) changed();
     rows_.resize(n, Row{bytes_.size()});
     compactIfWasteful();
 }
@@ -277,7 +223,7 @@ int AbsenceTable::appendRow() {
     Row row;
     row.start = bytes_.size();
     rows_.push_back(row);
-    if (since_.valid) ++since_.appended;
+    if (watch_.watcher) watch_.watcher->appended(*this, rowCount() - 1);
     return rowCount() - 1;
 }
 
@@ -287,24 +233,13 @@ int AbsenceTable::appendRow(const AbsenceCells& cells) {
     std::array<std::string_view, kColumnCount> views;
     for (std::size_t c = 0; c < cells.size(); ++c) views[c] = cells[c];
     place(rows_.back(), views);
-    if (since_.valid) ++since_.appended;
+    if (watch_.watcher) watch_.watcher->appended(*this, r);
     return r;
 }
 
 void AbsenceTable::removeRow(int r) {
     assert(r >= 1 && r < rowCount());
-    // A few rows removed since the last pass are remembered by their codes.
-    constexpr std::size_t kRemembered = 8;
-    const int counted = absenceCount() - since_.appended;  // the rows the last pass counted
-    if (since_.valid && r > counted) {
-        --since_.appended;
-    } else if (since_.valid && since_.removed.size() < kRemembered) {
-        since_.removed.push_back({std::string(view(r, kThreeCharCode)), std::string(view(r, kCrewType)),
-                                  std::string(view(r, kTwoCharCode))});
-        since_.hashes.erase(since_.hashes.begin() + (r - 1));
-    } else {
-        changed();
-    }
+    if (watch_.watcher) watch_.watcher->removing(*this, r);
     unused_ += rows_[static_cast<std::size_t>(r)].size();
     rows_.erase(rows_.begin() + r);
     compactIfWasteful();
@@ -330,31 +265,7 @@ void AbsenceTable::moveRow(int from, int to) {
     auto first = rows_.begin();
     if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
     else if (from > to) std::rotate(first + to, first + from, first + from + 1);
-    // The order counts for nothing in a pass; only rows appended since must stay last.
-    if (since_.valid && since_.appended == 0) {
-        const auto hashes = since_.hashes.begin();  // row r at r - 1
-        if (from < to) std::rotate(hashes + (from - 1), hashes + from, hashes + to);
-        else if (from > to) std::rotate(hashes + (to - 1), hashes + (from - 1), hashes + from);
-    } else {
-        changed();
-    }
-}
-
-void AbsenceTable::changed() { since_ = SinceValidation(); }
-
-void AbsenceTable::markValidated(std::vector<PairHashes> hashes) {
-    assert(hashes.size() == static_cast<std::size_t>(absenceCount()));
-    since_.valid = true;
-    since_.appended = 0;
-    since_.removed.clear();
-    since_.hashes = std::move(hashes);
-}
-
-void AbsenceTable::markChangesValidated(const std::vector<PairHashes>& appended) {
-    assert(since_.valid && appended.size() == static_cast<std::size_t>(since_.appended));
-    since_.hashes.insert(since_.hashes.end(), appended.begin(), appended.end());
-    since_.appended = 0;
-    since_.removed.clear();
+    if (watch_.watcher) watch_.watcher->moved(from, to);
 }
 
 void AbsenceTable::reserve(int rowCount) { rows_.reserve(static_cast<std::size_t>(std::max(rowCount, 1))); }

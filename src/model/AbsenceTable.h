@@ -16,10 +16,12 @@
 // square of the rows.
 #pragma once
 
+#include "model/Absence.h"
+#include "model/Rules.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,56 +29,19 @@
 
 namespace zorozod {
 
-enum Column : int {
-    kThreeCharCode = 0,
-    kCrewType = 1,
-    kTwoCharCode = 2,
-    kDescription = 3,
-    kOnTime = 4,
-    kOffTime = 5,
-    kCredit = 6,
-    kHardTime = 7,
-    kDuty = 8,
-    kCarsDuty = 9,
-    kInsideWindow = 10,
-    kDisplayInZoroZod = 11,
-    kErrors = 12,
+class AbsenceTable;
+
+// Told of each change of a table's absence rows as it is made, so that what
+// is kept about the rows (validation's counts) can follow. The Errors cells
+// that validation sets, and reserving room, are no changes of the rows.
+class TableWatcher {
+public:
+    virtual ~TableWatcher() = default;
+    virtual void appended(const AbsenceTable& table, int row) = 0;  // row `row`, now the last, is new
+    virtual void removing(const AbsenceTable& table, int row) = 0;  // absence row `row` is about to go
+    virtual void moved(int from, int to) = 0;                       // row `from` now stands at `to`
+    virtual void changed() = 0;                                     // the rows changed otherwise
 };
-
-inline constexpr int kColumnCount = 13;
-
-// The 13 cells of one row, column 0 first.
-using AbsenceCells = std::array<std::string, kColumnCount>;
-
-// Headings of row 0, columns 0 to 12.
-extern const std::array<std::string_view, kColumnCount> kColumnHeadings;
-// Display widths in pixels that the main window gives the columns.
-extern const std::array<int, kColumnCount> kColumnWidths;
-
-inline constexpr std::string_view kPilot = "Pilot";
-inline constexpr std::string_view kCabin = "Cabin";
-
-// Cells 0 to 11 of one row, as views.
-using RowCells = std::array<std::string_view, 12>;
-static_assert(kErrors == 12, "cells 0 to 11 come before the Errors cell");
-
-// What validation found in one row: the row rules that failed (bit s for
-// step s of the fourteen, steps 2 and 5 aside), and how many other absence
-// rows share its 3-char code and crew type, and its 2-char code and crew type.
-struct RowErrors {
-    std::uint16_t rules = 0;
-    std::uint32_t sameThree = 0;
-    std::uint32_t sameTwo = 0;
-    bool operator==(const RowErrors&) const = default;
-    bool empty() const { return rules == 0 && sameThree == 0 && sameTwo == 0; }
-};
-
-// The Errors text of what validation found: the messages of the failed
-// steps in their order, each ending in one space.
-void AppendErrorsText(const RowErrors& found, std::string& out);
-// Each of those messages in turn, with its closing space.
-void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message);
-std::size_t ErrorsTextSize(const RowErrors& found);
 
 class AbsenceTable {
     struct Row;
@@ -137,31 +102,12 @@ public:
     // others keep their order. `keep` is indexed by row number.
     void removeRows(const std::vector<char>& keep);
 
-    // What the last validation pass leaves for the next, so that rows added
-    // and removed since can be counted on their own: valid while nothing else
-    // has changed (a cell, the order with rows added, the row count at once).
-    struct PairHashes {
-        std::uint32_t three = 0, two = 0;  // of (3-char code, crew type) and (2-char code, crew type)
-    };
-    struct SinceValidation {
-        bool valid = false;
-        int appended = 0;  // rows appended since: the last ones
-        // The codes and crew types of the rows removed since (of rows there
-        // at the pass; a row appended since and then removed is forgotten).
-        std::vector<std::array<std::string, 3>> removed;
-        std::vector<PairHashes> hashes;  // of the rows there at the pass and still there, in order
-    };
-    const SinceValidation& sinceValidation() const { return since_; }
-    // Every row's Errors cell is now what validation finds; `hashes` are the
-    // rows' pair hashes, in order.
-    void markValidated(std::vector<PairHashes> hashes);
-    // The rows appended and removed since the last pass have been counted;
-    // these are the appended rows' pair hashes.
-    void markChangesValidated(const std::vector<PairHashes>& appended);
-
-    // The bytes the table holds for its cells, and those of them no row uses.
+    // The bytes the table holds for its cells.
     std::size_t cellBytes() const { return bytes_.size(); }
-    std::size_t unusedBytes() const { return unused_; }
+
+    // The one watcher told of every change of the rows from now on (nullptr:
+    // none). A copy of the table is watched by no one.
+    void watch(TableWatcher* watcher) { watch_.watcher = watcher; }
 
     bool operator==(const AbsenceTable& other) const;
 
@@ -207,16 +153,29 @@ private:
     void place(Row& row, const std::array<std::string_view, kColumnCount>& cells);
     // Writes cells 0 to 11 of row r and keeps its Errors cell.
     void placeKeepingErrors(int r, std::array<std::string_view, kColumnCount> cells);
-    // Something other than a validation pass changed the table: the next
-    // pass counts every row.
-    void changed();
+    // Tells the watcher that the rows changed otherwise than by a row
+    // appended, removed or moved.
+    void changed() {
+        if (watch_.watcher) watch_.watcher->changed();
+    }
     void compactIfWasteful();
 
     std::string bytes_;
     std::string scratch_;  // a row's cells while they are moved within bytes_
     std::vector<Row> rows_;
     std::size_t unused_ = 0;
-    SinceValidation since_;
+    // Not handed on with the rows: a copy is watched by no one, and the table
+    // that takes other rows tells its own watcher so.
+    struct Watch {
+        TableWatcher* watcher = nullptr;
+        Watch() = default;
+        Watch(const Watch&) {}
+        Watch& operator=(const Watch&) {
+            if (watcher) watcher->changed();
+            return *this;
+        }
+    };
+    Watch watch_;
 };
 
 }  // namespace zorozod

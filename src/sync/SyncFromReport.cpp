@@ -2,7 +2,8 @@
 
 #include "base/Error.h"
 #include "model/FlatIndex.h"
-#include "model/RowValidation.h"
+#include "model/TimeText.h"
+#include "model/Validation.h"
 #include "sync/TransactionReport.h"
 
 namespace zorozod {

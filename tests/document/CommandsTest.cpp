@@ -2,7 +2,7 @@
 // flows of the document with scripted answers.
 #include "DocumentFixture.h"
 
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 
 namespace zorozod::test {
 namespace {

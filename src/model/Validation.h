@@ -1,7 +1,13 @@
-// Time values and the fourteen rules that fill a row's Errors cell.
+// Validation: the fourteen rules applied to every absence row, whose
+// findings fill the Errors cells. A pass counts each (code, crew type) pair
+// once, so it is linear in the rows; a table that is validated again and
+// again (the document's) keeps what its last pass found, and the next pass
+// after a few rows were added or removed counts only those.
 #pragma once
 
 #include "model/AbsenceTable.h"
+#include "model/FlatIndex.h"
+#include "model/Rules.h"
 
 #include <array>
 #include <cstddef>
@@ -11,24 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "model/FlatIndex.h"
-
 namespace zorozod {
 
-// A time text (hours, a colon, minutes) to a count of minutes. Never fails:
-// each part is read the way atol reads a number, and a part or a result
-// beyond the signed 32-bit range saturates at the nearest bound.
-int TimeToMinutes(std::string_view text);
-
-// The Errors text of one row, given how many other absence rows share its
-// 3-char code and crew type and how many share its 2-char code and crew type.
-std::string CheckAbsenceRow(const AbsenceCells& row, int sameThreeCharCode, int sameTwoCharCode);
-
-// The rules of one row that fail, steps 2 and 5 (the duplicates) aside.
-std::uint16_t FailedRules(const RowCells& cells);
+// The 32 bits of a row's pair hashes that validation keeps between passes:
+// of (3-char code, crew type) and of (2-char code, crew type).
+struct PairHashes {
+    std::uint32_t three = 0, two = 0;
+};
+inline std::uint32_t KeptHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 // The 3-char code, the crew type and the 2-char code of absence row r
-// (1..the rows added so far) of a RowsCheck.
+// (1..the rows added so far) of a RowsValidation.
 using RowCodes = std::function<std::array<std::string_view, 3>(std::size_t r)>;
 
 // Validates rows one after another, as a table holds them or as a file is
@@ -38,14 +37,14 @@ using RowCodes = std::function<std::array<std::string_view, 3>(std::size_t r)>;
 // compared through `codes`, whose texts must last until the check ends.
 // Memory is a few words a row and time is linear in the rows; the Errors
 // texts themselves are never held.
-class RowsCheck {
+class RowsValidation {
 public:
     // Room for this many rows; more may come.
-    explicit RowsCheck(RowCodes codes, std::size_t expectedRows = 0) : codes_(std::move(codes)) {
+    explicit RowsValidation(RowCodes codes, std::size_t expectedRows = 0) : codes_(std::move(codes)) {
         reserve(expectedRows);
     }
-    RowsCheck(const RowsCheck&) = delete;  // its counts refer to its own `codes`
-    RowsCheck& operator=(const RowsCheck&) = delete;
+    RowsValidation(const RowsValidation&) = delete;  // its counts refer to its own `codes`
+    RowsValidation& operator=(const RowsValidation&) = delete;
     void reserve(std::size_t rows);
     // Keeps each row's pair hashes, for takeHashes.
     void keepHashes() { keepHashes_ = true; }
@@ -57,7 +56,7 @@ public:
     // What row r (1..rowCount()) has, counting every row added.
     RowErrors errorsOf(std::size_t r);
     // Each row's pair hashes, in order, when kept.
-    std::vector<AbsenceTable::PairHashes> takeHashes();
+    std::vector<PairHashes> takeHashes();
 
 private:
     // The rows that share one pair each: for every row the first row with
@@ -97,17 +96,50 @@ private:
     std::vector<std::uint16_t> rules_;
     PairCount three_{codes_, 0, 1}, two_{codes_, 2, 1};
     bool keepHashes_ = false;
-    std::vector<AbsenceTable::PairHashes> hashes_;
+    std::vector<PairHashes> hashes_;
     std::array<Pending, kAhead> pending_{};
     std::size_t pendingCount_ = 0, pendingFirst_ = 0;
 };
 
-// Validates rows 1..N in order, rewriting every Errors cell. Each (code, crew
-// type) pair is counted once per pass, so a pass is linear in N.
+// Validates rows 1..N of a table in one pass, rewriting every Errors cell.
 void ValidateAllRows(AbsenceTable& table);
 
-// The 32 bits of a pair's hash that validation keeps between passes.
-inline std::uint32_t KeptHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+// The validation of a table that stays open for editing: it watches the
+// table, and a pass after rows were only appended (up to kCountedApart
+// removed as well) counts just those against the others; after any other
+// change it counts every row. Either way every Errors cell ends as a whole
+// pass would leave it.
+class TableValidation : private TableWatcher {
+public:
+    // The rows appended and removed since the last pass that are counted
+    // against the others rather than in a whole pass.
+    static constexpr std::size_t kCountedApart = 8;
+
+    explicit TableValidation(AbsenceTable& table);
+    ~TableValidation() override;
+    TableValidation(const TableValidation&) = delete;
+    TableValidation& operator=(const TableValidation&) = delete;
+
+    // Every Errors cell as validation finds it.
+    void validateAllRows();
+
+private:
+    void appended(const AbsenceTable& table, int row) override;
+    void removing(const AbsenceTable& table, int row) override;
+    void moved(int from, int to) override;
+    void changed() override;
+    void validateSince();
+
+    AbsenceTable& table_;
+    // What the last pass left, while nothing but rows appended, removed or
+    // moved has changed since.
+    bool valid_ = false;
+    int appended_ = 0;  // rows appended since: the last ones
+    // The codes and crew types of the rows removed since (of rows there at
+    // the pass; a row appended since and then removed is forgotten).
+    std::vector<std::array<std::string, 3>> removed_;
+    std::vector<PairHashes> hashes_;  // of the rows there at the pass and still there, in order
+};
 
 // True when any absence row's Errors cell is not empty.
 bool AnyRowHasErrors(const AbsenceTable& table);

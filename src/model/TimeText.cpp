@@ -1,4 +1,9 @@
-#include "model/TimeEntry.h"
+#include "model/TimeText.h"
+
+#include "model/TextNumber.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace zorozod {
 
@@ -32,6 +37,30 @@ bool TimeTextWantsColon(std::string_view text, char lastKey) {
 bool TimeTextComplete(std::string_view text) {
     const std::size_t colon = text.find(':');
     return colon != std::string_view::npos && text.size() >= colon + 3;
+}
+
+namespace {
+
+constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+std::int64_t Saturate32(std::int64_t v) { return v < kMin32 ? kMin32 : (v > kMax32 ? kMax32 : v); }
+
+}  // namespace
+
+int TimeToMinutes(std::string_view text) {
+    // Nearly every time is written HH:MM.
+    auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+    if (text.size() == 5 && text[2] == ':' && digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10)
+        return static_cast<int>((digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4));
+    const std::size_t colon = text.find(':');
+    std::int64_t hours = 0;
+    std::string_view minutes = text;
+    if (colon != std::string_view::npos) {
+        hours = ReadLeadingInteger(text.substr(0, colon));
+        minutes = text.substr(colon + 1);
+    }
+    return static_cast<int>(Saturate32(hours * 60 + ReadLeadingInteger(minutes)));
 }
 
 }  // namespace zorozod

@@ -1,10 +1,16 @@
-// The rules that help a user type a time text: which keys a time box takes,
-// when it adds the colon itself, and when its text is complete.
+// Time texts (hours, a colon, minutes): their value in minutes, and the
+// rules that help a user type one: which keys a time box takes, when it adds
+// the colon itself, and when its text is complete.
 #pragma once
 
 #include <string_view>
 
 namespace zorozod {
+
+// A time text to a count of minutes. Never fails: each part is read the way
+// atol reads a number, and a part or a result beyond the signed 32-bit range
+// saturates at the nearest bound.
+int TimeToMinutes(std::string_view text);
 
 enum class TimeBoxKind {
     OnOff,       // on and off times: hours 00 to 23

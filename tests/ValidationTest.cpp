@@ -1,4 +1,4 @@
-#include "model/RowValidation.h"
+#include "model/Validation.h"
 
 #include "TestSupport.h"
 #include "model/FlatIndex.h"
@@ -157,7 +157,8 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
             table.appendRow(row);
         }
         AbsenceTable counted = table;
-        ValidateAllRows(counted);
+        TableValidation validation(counted);
+        validation.validateAllRows();
         ASSERT_EQ(counted, PairwiseValidated(table)) << "round " << round;
         // A few rows appended and removed after a pass (and moved, with none
         // appended) are counted on their own; more, or any other change in
@@ -183,10 +184,8 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
                     changes += " set " + std::to_string(r);
                 }
             }
-            AbsenceTable again = counted;
-            ValidateAllRows(again);
-            ASSERT_EQ(again, PairwiseValidated(counted)) << "round " << round << ", pass " << pass << ":" << changes;
-            counted = again;
+            validation.validateAllRows();
+            ASSERT_EQ(counted, PairwiseValidated(counted)) << "round " << round << ", pass " << pass << ":" << changes;
         }
     }
 }
@@ -199,7 +198,7 @@ TEST(RowValidation, ACheckOfRowsAsTheyComeGivesWhatThePassOverTheTableGives) {
         const int code = std::uniform_int_distribution<int>(0, 2500)(rng);
         table.appendRow(ValidRow("C" + std::to_string(code), std::to_string(code % 97), i % 3 ? "Pilot" : "Cabin"));
     }
-    RowsCheck check([&table](std::size_t r) {  // no room made
+    RowsValidation check([&table](std::size_t r) {  // no room made
         const int row = static_cast<int>(r);
         return std::array<std::string_view, 3>{table.view(row, kThreeCharCode), table.view(row, kCrewType),
                                                table.view(row, kTwoCharCode)};

@@ -1,0 +1,239 @@
+#include "model/Validation.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zorozod {
+
+void RowsValidation::PairCount::reserve(std::size_t rows) {
+    firstRow_.reserve(rows);
+    count_.reserve(rows);
+    if (rows <= capacity_) return;
+    capacity_ = rows;
+    index_.reset(capacity_);
+    for (std::size_t r = 1; r <= firstRow_.size(); ++r) {
+        if (firstRow_[r - 1] != r) continue;  // each pair once, by its first row
+        const auto codes = codes_(r);
+        index_.findOrInsert(HashPair(codes[a_], codes[b_]), static_cast<std::uint32_t>(r),
+                            [](std::uint32_t) { return false; });
+    }
+}
+
+void RowsValidation::PairCount::grow() { reserve(std::max<std::size_t>(capacity_ * 2, 1024)); }
+
+void RowsValidation::PairCount::add(std::string_view a, std::string_view b, std::uint64_t hash) {
+    if (pairs_ == capacity_) grow();
+    const auto row = static_cast<std::uint32_t>(firstRow_.size() + 1);
+    const std::uint32_t first = index_.findOrInsert(hash, row, [&](std::uint32_t f) {
+        const auto codes = codes_(f);
+        return codes[a_] == a && codes[b_] == b;
+    });
+    if (first == row) ++pairs_;
+    firstRow_.push_back(first);
+    count_.push_back(0);
+    ++count_[first - 1];
+}
+
+void RowsValidation::reserve(std::size_t rows) {
+    rules_.reserve(rows);
+    three_.reserve(rows);
+    two_.reserve(rows);
+}
+
+void RowsValidation::add(const RowCells& cells) {
+    rules_.push_back(FailedRules(cells));
+    if (pendingCount_ == kAhead) {
+        countPending(pending_[pendingFirst_]);
+        pendingFirst_ = (pendingFirst_ + 1) % kAhead;
+        --pendingCount_;
+    }
+    Pending& row = pending_[(pendingFirst_ + pendingCount_) % kAhead];
+    ++pendingCount_;
+    row.codes = {cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode]};
+    row.threeHash = HashPair(row.codes[0], row.codes[1]);
+    row.twoHash = HashPair(row.codes[2], row.codes[1]);
+    three_.prefetch(row.threeHash);
+    two_.prefetch(row.twoHash);
+}
+
+void RowsValidation::countPending(const Pending& row) {
+    three_.add(row.codes[0], row.codes[1], row.threeHash);
+    two_.add(row.codes[2], row.codes[1], row.twoHash);
+    if (keepHashes_) hashes_.push_back({KeptHash(row.threeHash), KeptHash(row.twoHash)});
+}
+
+std::vector<PairHashes> RowsValidation::takeHashes() {
+    countAllPending();
+    return std::move(hashes_);
+}
+
+void RowsValidation::countAllPending() {
+    for (; pendingCount_ > 0; --pendingCount_) {
+        countPending(pending_[pendingFirst_]);
+        pendingFirst_ = (pendingFirst_ + 1) % kAhead;
+    }
+}
+
+RowErrors RowsValidation::errorsOf(std::size_t r) {
+    countAllPending();
+    return {rules_[r - 1], three_.othersLike(r), two_.othersLike(r)};
+}
+
+namespace {
+
+// One pass over every row; gives each row's pair hashes.
+std::vector<PairHashes> ValidateEveryRow(AbsenceTable& table) {
+    // Only columns 0 to 11 are read and only column 12 is written, so
+    // counting first and then writing gives what comparing every pair of
+    // rows gives.
+    const auto n = static_cast<std::size_t>(table.absenceCount());
+    RowsValidation validation(
+        [&table](std::size_t r) {
+            const int row = static_cast<int>(r);
+            return std::array<std::string_view, 3>{table.view(row, kThreeCharCode), table.view(row, kCrewType),
+                                                   table.view(row, kTwoCharCode)};
+        },
+        n);
+    validation.keepHashes();
+    for (std::size_t r = 1; r <= n; ++r) validation.add(table.cells(static_cast<int>(r)));
+    for (std::size_t r = 1; r <= n; ++r) table.setErrors(static_cast<int>(r), validation.errorsOf(r));
+    return validation.takeHashes();
+}
+
+}  // namespace
+
+void ValidateAllRows(AbsenceTable& table) { ValidateEveryRow(table); }
+
+TableValidation::TableValidation(AbsenceTable& table) : table_(table) { table_.watch(this); }
+
+TableValidation::~TableValidation() { table_.watch(nullptr); }
+
+void TableValidation::appended(const AbsenceTable&, int) {
+    if (valid_) ++appended_;
+}
+
+void TableValidation::removing(const AbsenceTable& table, int r) {
+    if (!valid_) return;
+    const int counted = table.absenceCount() - appended_;  // the rows the last pass counted
+    if (r > counted) {
+        --appended_;
+    } else if (removed_.size() < kCountedApart) {
+        removed_.push_back({std::string(table.view(r, kThreeCharCode)), std::string(table.view(r, kCrewType)),
+                            std::string(table.view(r, kTwoCharCode))});
+        hashes_.erase(hashes_.begin() + (r - 1));
+    } else {
+        changed();
+    }
+}
+
+void TableValidation::moved(int from, int to) {
+    // The order counts for nothing in a pass; only rows appended since must stay last.
+    if (!valid_ || appended_ != 0) {
+        changed();
+        return;
+    }
+    const auto hashes = hashes_.begin();  // row r at r - 1
+    if (from < to) std::rotate(hashes + (from - 1), hashes + from, hashes + to);
+    else if (from > to) std::rotate(hashes + (to - 1), hashes + (from - 1), hashes + from);
+}
+
+void TableValidation::changed() {
+    valid_ = false;
+    appended_ = 0;
+    removed_.clear();
+    hashes_.clear();
+}
+
+void TableValidation::validateAllRows() {
+    if (valid_ && appended_ == 0 && removed_.empty()) return;  // nothing has changed since
+    if (valid_ && static_cast<std::size_t>(appended_) + removed_.size() <= kCountedApart) {
+        validateSince();
+        return;
+    }
+    hashes_ = ValidateEveryRow(table_);
+    valid_ = true;
+    appended_ = 0;
+    removed_.clear();
+}
+
+// The rows appended and removed since the last pass, counted against every
+// row: one scan of the pair hashes that the pass kept finds the rows that
+// share a new or a removed row's pairs. Linear in the table with a small
+// constant, and no memory besides.
+void TableValidation::validateSince() {
+    AbsenceTable& table = table_;
+    const int n = table.absenceCount();
+    const int first = n - appended_ + 1;  // the first row appended since
+    struct Change {
+        std::array<std::string_view, 3> codes;  // 3-char code, crew type, 2-char code
+        PairHashes hashes;
+        int sign;         // +1 appended, -1 removed
+        RowErrors found;  // appended: what it has
+    };
+    std::vector<Change> changes;
+    for (int a = first; a <= n; ++a) {
+        const RowCells cells = table.cells(a);
+        Change& c = changes.emplace_back();
+        c.codes = {cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode]};
+        c.sign = 1;
+        c.found.rules = FailedRules(cells);
+    }
+    for (const auto& codes : removed_) changes.push_back({{codes[0], codes[1], codes[2]}, {}, -1, {}});
+    for (Change& c : changes)
+        c.hashes = {KeptHash(HashPair(c.codes[0], c.codes[1])), KeptHash(HashPair(c.codes[2], c.codes[1]))};
+
+    auto count = [&changes](int row, const PairHashes& hashes, const AbsenceTable& t, RowErrors& found,
+                            std::size_t skip) {
+        std::array<std::string_view, 3> codes{};
+        bool read = false;
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            Change& c = changes[k];
+            if (k == skip || (c.hashes.three != hashes.three && c.hashes.two != hashes.two)) continue;
+            if (!read) {
+                codes = {t.view(row, kThreeCharCode), t.view(row, kCrewType), t.view(row, kTwoCharCode)};
+                read = true;
+            }
+            if (c.codes[1] != codes[1]) continue;
+            const bool three = c.codes[0] == codes[0], two = c.codes[2] == codes[2];
+            found.sameThree += three ? static_cast<std::uint32_t>(c.sign) : 0;  // unsigned: -1 subtracts
+            found.sameTwo += two ? static_cast<std::uint32_t>(c.sign) : 0;
+            if (c.sign > 0) {
+                c.found.sameThree += three;
+                c.found.sameTwo += two;
+            }
+        }
+    };
+    for (int i = 1; i < first; ++i) {
+        const PairHashes& hashes = hashes_[static_cast<std::size_t>(i - 1)];
+        bool any = false;
+        for (const Change& c : changes) any = any || c.hashes.three == hashes.three || c.hashes.two == hashes.two;
+        if (!any) continue;
+        RowErrors found = *table.foundErrors(i);
+        const RowErrors before = found;
+        count(i, hashes, table, found, changes.size());
+        if (!(found == before)) table.setErrors(i, found);
+    }
+    // The appended rows among themselves.
+    for (int a = first; a <= n; ++a) {
+        const auto k = static_cast<std::size_t>(a - first);
+        RowErrors ignored;
+        count(a, changes[k].hashes, table, ignored, k);
+    }
+    std::vector<PairHashes> appended;
+    for (int a = first; a <= n; ++a) {
+        const Change& c = changes[static_cast<std::size_t>(a - first)];
+        table.setErrors(a, c.found);
+        appended.push_back(c.hashes);
+    }
+    hashes_.insert(hashes_.end(), appended.begin(), appended.end());
+    appended_ = 0;
+    removed_.clear();
+}
+
+bool AnyRowHasErrors(const AbsenceTable& table) {
+    for (int r = 1; r <= table.absenceCount(); ++r)
+        if (!table.errorsEmpty(r)) return true;
+    return false;
+}
+
+}  // namespace zorozod
