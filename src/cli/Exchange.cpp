@@ -4,8 +4,8 @@
 #include "base/FileRead.h"
 #include "cli/Tool.h"
 #include "file/CsvFile.h"
-#include "model/Validation.h"
 #include "model/TableDiff.h"
+#include "model/Validation.h"
 
 #include <variant>
 
@@ -128,9 +128,7 @@ int Import(const std::string& path, const std::string& out) {
     }
     AbsenceTable& table = std::get<AbsenceTable>(read);
     ValidateAllRows(table);  // the Errors cells are what they would be on Open
-    return WriteResult(out, FormatToolBoxFile(table, ToolDateLine()), TextKind::Cells, {nullptr, &input})
-               ? 0
-               : kExitNotWritten;
+    return WriteToolBoxResult(out, table, {nullptr, &input}) ? 0 : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

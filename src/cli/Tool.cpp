@@ -7,6 +7,7 @@
 #include "cli/Terminal.h"
 #include "file/DateLine.h"
 #include "file/LocaleDates.h"
+#include "usecases/SaveRun.h"
 
 namespace zorozod::tool {
 
@@ -63,26 +64,37 @@ std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* sta
     return rows;
 }
 
-bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check) {
-    if (out == "-") {
-        Write(stdout, ForStream(stdout, bytes, kind));
-        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-        const std::string reason = SystemReason();
-        std::clearerr(stdout);
-        WriteLine(stderr, "Stream write error");
-        Say("cannot write to standard output" + (reason.empty() ? "" : ": " + reason));
+namespace {
+
+// Writes to standard output; false, after saying why, when it cannot be written.
+bool WriteToStandardOutput(std::string_view bytes, TextKind kind) {
+    Write(stdout, ForStream(stdout, bytes, kind));
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const std::string reason = SystemReason();
+    std::clearerr(stdout);
+    WriteLine(stderr, "Stream write error");
+    Say("cannot write to standard output" + (reason.empty() ? "" : ": " + reason));
+    return false;
+}
+
+// Makes `check` on the file found at OUT; false, after saying why, when OUT
+// is not to be written.
+bool CheckOutput(WriteTarget& target, const std::string& out, const OutputCheck& check) {
+    if (check.mustNotBe && target.isFile(*check.mustNotBe)) {
+        Say(Quoted(out) + " is the input file; the result is written to another file or to -");
         return false;
     }
+    if (check.mustBe && target.exists() && !target.isFile(*check.mustBe))
+        throw ZoroZodError("Cannot create file " + out, "another file has taken its name since it was read");
+    return true;
+}
+
+// Runs a write of OUT; false, after the system's message and the reason,
+// when it fails.
+template <class Writing>
+bool Written(const std::string& out, Writing&& writing) {
     try {
-        WriteTarget target(out);
-        if (check.mustNotBe && target.isFile(*check.mustNotBe)) {
-            Say(Quoted(out) + " is the input file; the result is written to another file or to -");
-            return false;
-        }
-        if (check.mustBe && target.exists() && !target.isFile(*check.mustBe))
-            throw ZoroZodError("Cannot create file " + out, "another file has taken its name since it was read");
-        target.replace(bytes, WriteTargets::StreamsToo);
-        return true;
+        return writing();
     } catch (const ZoroZodError& e) {
         WriteLine(stderr, e.what());
         if (!e.reason().empty()) Say("cannot write " + Quoted(out) + ": " + e.reason());
@@ -90,10 +102,31 @@ bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, 
     }
 }
 
-std::string ToolDateLine() {
-    // The user's patterns, as the editor takes them.
+}  // namespace
+
+bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check) {
+    if (out == "-") return WriteToStandardOutput(bytes, kind);
+    return Written(out, [&] {
+        WriteTarget target(out);
+        if (!CheckOutput(target, out, check)) return false;
+        target.replace(bytes, WriteTargets::StreamsToo);
+        return true;
+    });
+}
+
+bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check) {
+    // The save time now, in the user's patterns, as the editor takes them.
+    const SaveTime time = LocalTimeNow();
     const DatePatterns patterns = LocaleDatePatterns();
-    return FormatDateLine(LocalTimeNow(), patterns.shortDate, patterns.longTime);
+    if (out == "-")
+        return WriteToStandardOutput(
+            FormatToolBoxFile(table, FormatDateLine(time, patterns.shortDate, patterns.longTime)), TextKind::Cells);
+    return Written(out, [&] {
+        SaveRun run(out);
+        if (!CheckOutput(run.target(), out, check)) return false;
+        run.write(table, time, patterns, WriteTargets::StreamsToo);
+        return true;
+    });
 }
 
 }  // namespace zorozod::tool

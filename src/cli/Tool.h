@@ -56,9 +56,10 @@ struct OutputCheck {
 // On a terminal, `bytes` are shown as text of `kind` (see AppendShown).
 bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check = {});
 
-// The date line of a toolbox the tool writes now, in the user's patterns as
-// the editor takes them: 12-09-07 14:05:33 under LANG=C.UTF-8.
-std::string ToolDateLine();
+// Writes the toolbox `table` as a command's result, as WriteResult writes
+// bytes: saved now, its date line in the user's patterns as the editor takes
+// them (12-09-07 14:05:33 under LANG=C.UTF-8).
+bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check = {});
 
 // The commands besides check, report and sync; each returns its exit status.
 int Diff(const std::string& before, const std::string& after, bool errors, bool order);

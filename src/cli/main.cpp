@@ -9,6 +9,7 @@
 #include "model/Validation.h"
 #include "print/ReportLines.h"
 #include "sync/SyncFromReport.h"
+#include "usecases/SyncRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -205,29 +206,26 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     FileStamp read;
     std::optional<AbsenceTable> table = ReadOrSay(path, &read);
     if (!table) return kExitNotReadable;
-    ReportRun run(reportPath, *table);
+    SyncRun run(reportPath, *table);
     // With the result on standard output, the log goes to standard error.
     std::FILE* log = out == "-" ? stderr : stdout;
-    if (run.plan.outcome == SyncOutcome::NotValid) {
+    if (run.outcome() == SyncOutcome::NotValid) {
         WriteLine(stderr, kReportNotValidMessage);
         Say(Quoted(reportPath) + " is not a transaction code report");
         return kExitReportNotValid;
     }
-    if (run.plan.outcome == SyncOutcome::Error) {
+    if (run.outcome() == SyncOutcome::Error) {
         WriteLine(stderr, kReportErrorMessage);
-        if (!run.unreadable.empty()) Say("cannot open " + Quoted(reportPath) + ": " + run.unreadable);
+        if (!run.unreadable().empty()) Say("cannot open " + Quoted(reportPath) + ": " + run.unreadable());
         else Say(Quoted(reportPath) + " breaks off before its last record line");
-        WriteLog(log, run.plan.log.text());
+        WriteLog(log, run.log());
         return kExitReportError;
     }
-    ApplySync(run.plan, *table);
-    ValidateAllRows(*table);
-    const std::string dateLine = ToolDateLine();
+    run.complete(*table, [&] { ValidateAllRows(*table); });
     // Over FILE, only while its name still leads to the file that was read.
     const OutputCheck check{out == path ? &read : nullptr, nullptr};
-    if (!WriteResult(out, FormatToolBoxFile(*table, dateLine), TextKind::Cells, check)) return kExitNotWritten;
-    run.plan.log.addClosingNotes();
-    WriteLog(log, run.plan.log.text());
+    if (!WriteToolBoxResult(out, *table, check)) return kExitNotWritten;
+    WriteLog(log, run.log());
     return 0;
 }
 

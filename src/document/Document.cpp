@@ -2,10 +2,10 @@
 
 #include "base/Error.h"
 #include "base/FileRead.h"
-#include "base/SafeFile.h"
 #include "file/ToolBoxFile.h"
 #include "model/Validation.h"
-#include "sync/SyncFromReport.h"
+#include "usecases/SaveRun.h"
+#include "usecases/SyncRun.h"
 
 #include <algorithm>
 #include <exception>
@@ -106,38 +106,36 @@ bool Document::save() {
     if (currentFileName_.empty()) return saveAs();
     // The file is found once: the file checked here is the file written,
     // whatever becomes of its name meanwhile.
-    std::optional<WriteTarget> target;
+    std::optional<SaveRun> run;
     std::exception_ptr unreachable;
     try {
-        target.emplace(currentFileName_);
+        run.emplace(currentFileName_);
     } catch (const ZoroZodError&) {
         unreachable = std::current_exception();  // told after the warning, as any failure to write is
     }
     // Another program (or another planner's editor) saved the file since it
     // was read or saved here, or another file now stands at its name.
-    if (target && diskStamp_ && target->changedFrom(*diskStamp_) &&
-        !prompts_.askYesNo(kMessageCaption, ChangedOnDiskQuestion(target->foundPath())))
+    if (run && diskStamp_ && run->target().changedFrom(*diskStamp_) &&
+        !prompts_.askYesNo(kMessageCaption, ChangedOnDiskQuestion(run->target().foundPath())))
         return false;
     if (AnyRowHasErrors(table_)) prompts_.notify(kMessageCaption, kErrorsWarning);
     if (unreachable) std::rethrow_exception(unreachable);
     const SaveTime time = prompts_.now();
-    const DatePatterns patterns = prompts_.datePatterns();
-    const std::string content = FormatToolBoxFile(table_, FormatDateLine(time, patterns.shortDate, patterns.longTime));
-    diskStamp_ = target->replace(content);
+    diskStamp_ = run->write(table_, time, prompts_.datePatterns());
 
     // The day's backup, once a day in each backup folder, whoever saves there
     // first; a failed one is not tried again by this document that day.
-    const std::string backup = DailyBackupPath(currentFileName_, time, patterns.shortDate);
     const BackupDate today{time.day, time.month, time.year};
-    if (DailyBackupDue(backup) && !(backupTried_ && backupTried_->first == today && backupTried_->second == backup)) {
+    const std::string backup = run->backupPath();
+    if (run->backupDue() && !(backupTried_ && backupTried_->first == today && backupTried_->second == backup)) {
         backupTried_.emplace(today, backup);
-        WriteDailyBackup(backup, content, target->access());
+        const BackupDate made = run->backUp();
         // Stored once the copy is made.
         SettingsKey key(settings_);
-        key->writeInteger(setting::kLastBackupDay, today.day);
-        key->writeInteger(setting::kLastBackupMonth, today.month);
-        key->writeInteger(setting::kLastBackupYear, today.year);
-        backup_ = today;
+        key->writeInteger(setting::kLastBackupDay, made.day);
+        key->writeInteger(setting::kLastBackupMonth, made.month);
+        key->writeInteger(setting::kLastBackupYear, made.year);
+        backup_ = made;
     }
     setChanged(false);
     return true;
@@ -233,23 +231,22 @@ void Document::sync() {
     const auto chosen = prompts_.chooseFileToOpen(OpenDialog2);
     if (!chosen) return;
     const std::string& path = *chosen;
-    ReportRun run(path, table_);
-    switch (run.plan.outcome) {
+    SyncRun run(path, table_);
+    switch (run.outcome()) {
         case SyncOutcome::NotValid: prompts_.notify(kSyncCaption, kReportNotValidMessage); return;
         case SyncOutcome::Error:
             // The table, the document's state and the setting stay as they were.
             prompts_.notify(kSyncCaption, kReportErrorMessage);
-            prompts_.showSyncLog(run.plan.log.text(), path);
+            prompts_.showSyncLog(run.log(), path);
             return;
         case SyncOutcome::Done: break;
     }
     try {
-        changeTable({TableChange::Kind::Reset}, [&] { ApplySync(run.plan, table_); });
+        changeTable({TableChange::Kind::Reset}, [&] { run.complete(table_, [&] { validation_.validateAllRows(); }); });
     } catch (...) {
         setChanged(true);  // partly merged: closing asks before the list is lost or saved
         throw;
     }
-    validateAllRows();
     setChanged(true);
     if (table_.absenceCount() >= 1) {
         select(1);
@@ -259,8 +256,7 @@ void Document::sync() {
         SettingsKey key(settings_);
         key->writeText(setting::kLastSyncDir, path);
     }
-    run.plan.log.addClosingNotes();
-    prompts_.showSyncLog(run.plan.log.text(), path);
+    prompts_.showSyncLog(run.log(), path);
 }
 
 void Document::press(int row) {

@@ -217,16 +217,6 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     plan.records.clear();
 }
 
-ReportRun::ReportRun(const std::string& reportPath, const AbsenceTable& table) {
-    try {
-        report_ = ReadWholeFile(reportPath, nullptr, LinesStartingWith(kReportMarker));
-    } catch (const ZoroZodError& e) {
-        unreadable = e.reason().empty() ? "cannot be read" : e.reason();
-        return;  // the error path, with an empty log
-    }
-    plan = PlanSync(SplitLines(report_), reportPath, table);
-}
-
 SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath, AbsenceTable& table,
                            SyncLog& log) {
     SyncPlan plan = PlanSync(lines, reportPath, table);

@@ -7,7 +7,6 @@
 // valid, or that breaks off with an error, leaves the table exactly as it was.
 #pragma once
 
-#include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
 
@@ -82,25 +81,6 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.
 void ApplySync(SyncPlan& plan, AbsenceTable& table);
-
-// A run from a report file: the report read whole (one that cannot be read
-// takes the error path, with an empty log; one whose first line is not the
-// marker is not read beyond it) and planned against a table. The
-// plan points into the report's text, so a run is neither copied nor moved.
-class ReportRun {
-public:
-    ReportRun(const std::string& reportPath, const AbsenceTable& table);
-    ReportRun(const ReportRun&) = delete;
-    ReportRun& operator=(const ReportRun&) = delete;
-
-private:
-    std::string report_;
-
-public:
-    SyncPlan plan;
-    // Why the report could not be read; empty when it was read.
-    std::string unreadable;
-};
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome
 // and leaves the log (without the closing notes) in `log`.

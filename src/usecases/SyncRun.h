@@ -1,0 +1,41 @@
+// A synchronisation from a report file, as the editor's sync command and
+// `zorozod sync` run it: read, plan, apply, validate, the log with its notes.
+#pragma once
+
+#include "model/AbsenceTable.h"
+#include "sync/SyncFromReport.h"
+
+#include <functional>
+#include <string>
+
+namespace zorozod {
+
+class SyncRun {
+public:
+    // Reads the report whole (one that cannot be read takes the error path,
+    // with an empty log; one whose first line is not the marker is not read
+    // beyond it) and plans the run against `table`, which stays as it is.
+    SyncRun(const std::string& reportPath, const AbsenceTable& table);
+    // The plan points into the report's text: a run is neither copied nor moved.
+    SyncRun(const SyncRun&) = delete;
+    SyncRun& operator=(const SyncRun&) = delete;
+
+    SyncOutcome outcome() const { return plan_.outcome; }
+    // Why the report could not be read; empty when it was read.
+    const std::string& unreadable() const { return unreadable_; }
+    // The log as it stands: the error path's so far, or a completed run's
+    // with its notes at the top.
+    std::string log() const { return plan_.log.text(); }
+
+    // Completes a run whose outcome is Done on the table it was planned
+    // against: the merge and the deletion pass, then every row validated by
+    // `validateAllRows` (the table's own validation), then the closing notes.
+    void complete(AbsenceTable& table, const std::function<void()>& validateAllRows);
+
+private:
+    std::string report_;
+    SyncPlan plan_;
+    std::string unreadable_;
+};
+
+}  // namespace zorozod
