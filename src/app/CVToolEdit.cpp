@@ -23,8 +23,6 @@
 
 namespace zorozod {
 
-TCVToolBoxEdit* CVToolBoxEdit = nullptr;
-
 namespace {
 
 constexpr int kRowHeight = 20;
@@ -79,7 +77,6 @@ private:
 
 TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), desktop_(desktop), prompts_(desktop, this), document_(prompts_, settings) {
-    CVToolBoxEdit = this;
     buildWindow();
     AbsGrid->setFocus();
     document_.addObserver(this);
@@ -94,10 +91,7 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     resize(placed.width, placed.height);
 }
 
-TCVToolBoxEdit::~TCVToolBoxEdit() {
-    document_.removeObserver(this);
-    if (CVToolBoxEdit == this) CVToolBoxEdit = nullptr;
-}
+TCVToolBoxEdit::~TCVToolBoxEdit() { document_.removeObserver(this); }
 
 QAction* TCVToolBoxEdit::action(const QString& caption, const QString& name, const QIcon& icon,
                                 void (TCVToolBoxEdit::*handler)()) {

@@ -89,7 +89,4 @@ private:
     std::unique_ptr<AbsenceGridModel> model_;
 };
 
-// The program's main window.
-extern TCVToolBoxEdit* CVToolBoxEdit;
-
 }  // namespace zorozod

@@ -3,7 +3,6 @@
 // windows; tests answer from a script.
 #pragma once
 
-#include "file/DailyBackup.h"
 #include "file/DateLine.h"
 #include "model/AbsenceTable.h"
 

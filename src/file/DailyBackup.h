@@ -18,11 +18,6 @@ struct BackupDate {
     bool operator==(const BackupDate&) const = default;
 };
 
-struct DatePatterns {
-    std::string shortDate;
-    std::string longTime;
-};
-
 // The folder part of `fileName` (up to and including its last path
 // separator; nothing when it has none) followed by the backup folder's name.
 std::string BackupFolderOf(std::string_view fileName);

@@ -22,6 +22,12 @@ struct SaveTime {
     int second = 0;  // 0..59
 };
 
+// The user's short date and long time patterns.
+struct DatePatterns {
+    std::string shortDate;
+    std::string longTime;
+};
+
 // The date in a short date pattern, with "-" between its fields whatever
 // separators the pattern uses, and nothing before the first or after the last.
 std::string FormatShortDate(const SaveTime& time, std::string_view shortDatePattern);

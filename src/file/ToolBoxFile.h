@@ -5,8 +5,8 @@
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
-#include "model/Validation.h"
 #include "model/TextNumber.h"
+#include "model/Validation.h"
 
 #include <algorithm>
 #include <array>
