@@ -89,6 +89,27 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     const ScreenRect placed = FitOnScreens(stored, {area.x(), area.y(), area.width(), area.height()});
     move(placed.left, placed.top);
     resize(placed.width, placed.height);
+    // Each control answers to the name the program's design gives it.
+    NameControls({{FileSync, "FileSync"},
+                  {Edit1, "Edit1"},
+                  {Help1, "Help1"},
+                  {New1, "New1"},
+                  {Open1, "Open1"},
+                  {Save1, "Save1"},
+                  {SaveAs1, "SaveAs1"},
+                  {Import1, "Import1"},
+                  {FilePrint, "FilePrint"},
+                  {Exit1, "Exit1"},
+                  {AddItem1, "AddItem1"},
+                  {DeleteItem1, "DeleteItem1"},
+                  {About1, "About1"},
+                  {MenuToolBar, "MenuToolBar"},
+                  {ToolButton10, "ToolButton10"},
+                  {ToolButton11, "ToolButton11"},
+                  {ToolButton12, "ToolButton12"},
+                  {SpeedButtonsToolBar, "SpeedButtonsToolBar"},
+                  {AbsGrid, "AbsGrid"},
+                  {StatusBar1, "StatusBar1"}});
 }
 
 TCVToolBoxEdit::~TCVToolBoxEdit() { document_.removeObserver(this); }

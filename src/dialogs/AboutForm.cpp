@@ -47,6 +47,8 @@ TAbout::TAbout(QWidget* owner) : OkOnlyDialog(owner) {
     Label2 = Label(QStringLiteral("Copyright \u00a9 Ostrelle"), 10, {20, 32}, this);
     VersionLabel = Label(VersionText(), 10, {80, 56}, this);
     BitBtn1->setFocus();
+    // Each control answers to the name the program's design gives it.
+    NameControls({{BitBtn1, "BitBtn1"}, {Label1, "Label1"}, {Label2, "Label2"}, {VersionLabel, "VersionLabel"}});
 }
 
 void TAbout::BitBtn1Click() { accept(); }

@@ -120,6 +120,23 @@ TEditAbsenceForm::TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& 
     move(kPosition);
     FormCreate();
     (PilotRadioButton->isChecked() ? PilotRadioButton : CabinRadioButton)->setFocus();
+    // Each control answers to the name the program's design gives it.
+    NameControls({{GroupBox1, "GroupBox1"},
+                  {PilotRadioButton, "PilotRadioButton"},
+                  {CabinRadioButton, "CabinRadioButton"},
+                  {ThreeCharEdit, "ThreeCharEdit"},
+                  {TwoCharEdit, "TwoCharEdit"},
+                  {DescriptionEdit, "DescriptionEdit"},
+                  {OnEdit, "OnEdit"},
+                  {OffEdit, "OffEdit"},
+                  {CreditEdit, "CreditEdit"},
+                  {HardEdit, "HardEdit"},
+                  {IsDutyCheckBox, "IsDutyCheckBox"},
+                  {IsCarsDutyCheckBox, "IsCarsDutyCheckBox"},
+                  {InsideWindowCheckBox, "InsideWindowCheckBox"},
+                  {DisplayInToolBoxCheckBox, "DisplayInToolBoxCheckBox"},
+                  {Button1, "Button1"},
+                  {Button2, "Button2"}});
 }
 
 void TEditAbsenceForm::FormCreate() {

@@ -38,6 +38,8 @@ TInfoForm::TInfoForm(QWidget* owner) : OkOnlyDialog(owner) {
     connect(CopyButton, &QPushButton::clicked, this, &TInfoForm::CopyButtonClick);
     setTabOrder(RichEdit1, Button1);
     setTabOrder(Button1, CopyButton);
+    // Each control answers to the name the program's design gives it.
+    NameControls({{RichEdit1, "RichEdit1"}, {Panel1, "Panel1"}, {Button1, "Button1"}, {CopyButton, "CopyButton"}});
 }
 
 void TInfoForm::setLog(std::string_view text, std::string_view reportPath) {

@@ -170,8 +170,8 @@ private:
         TableWatcher* watcher = nullptr;
         Watch() = default;
         Watch(const Watch&) {}
-        Watch& operator=(const Watch&) {
-            if (watcher) watcher->changed();
+        Watch& operator=(const Watch& other) {
+            if (this != &other && watcher) watcher->changed();
             return *this;
         }
     };

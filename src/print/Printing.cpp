@@ -156,6 +156,15 @@ TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop, const std::vector
     layout->addWidget(ToolBar1);
     layout->addWidget(ToolBar2);
     layout->addWidget(RichEdit1);
+    // Each control answers to the name the program's design gives it.
+    NameControls({{RichEdit1, "RichEdit1"},
+                  {ToolBar1, "ToolBar1"},
+                  {File1, "File1"},
+                  {Print1, "Print1"},
+                  {CopytoClipboard1, "CopytoClipboard1"},
+                  {Close1, "Close1"},
+                  {ToolButton1, "ToolButton1"},
+                  {ToolBar2, "ToolBar2"}});
 }
 
 bool TPrintingForm::event(QEvent* event) {

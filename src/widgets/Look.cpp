@@ -86,4 +86,9 @@ QFont FixedPitchFont(int points) {
     return font;
 }
 
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> controls) {
+    for (const auto& [control, name] : controls)
+        if (control) control->setObjectName(QString::fromLatin1(name));
+}
+
 }  // namespace zorozod

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QFont>
+#include <QObject>
 #include <QStringList>
+
+#include <initializer_list>
+#include <utility>
 
 class QMenu;
 class QToolBar;
@@ -22,6 +26,10 @@ void KeepFocusOffButtons(QToolBar* bar);
 
 // MS Sans Serif, the font of every window.
 QFont WindowFont(int points = 8);
+
+// Gives each control its name (the object name), by which the window's
+// tests and the desktop's tools reach it.
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> controls);
 // Courier New, the font of the report and the log.
 QFont FixedPitchFont(int points);
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/EditAbsence.h"
@@ -99,14 +100,15 @@ TEST_F(EditAbsence, EnterAndEscPressNeitherButton) {
     QTest::keyClick(box("OnEdit"), Qt::Key_Enter);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.result(), 0);
-    EXPECT_FALSE(d.Button1->isDefault() || d.Button1->autoDefault() || d.Button2->isDefault() ||
-                 d.Button2->autoDefault());
+    EXPECT_FALSE(
+        Control<QPushButton>(&d, "Button1")->isDefault() || Control<QPushButton>(&d, "Button1")->autoDefault() ||
+        Control<QPushButton>(&d, "Button2")->isDefault() || Control<QPushButton>(&d, "Button2")->autoDefault());
 }
 
 TEST_F(EditAbsence, OpeningFillsTheBoxesAndColoursThem) {
     TEditAbsenceForm& d =
         edit(test::Table({Row({"AB", "Cabin", "AL", "", "08", "17:00", "7:3", "", "Y", "N", "Y", "N"})}));
-    EXPECT_TRUE(d.CabinRadioButton->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&d, "CabinRadioButton")->isChecked());
     EXPECT_EQ(box("ThreeCharEdit")->text(), "AB");
     EXPECT_EQ(box("OnEdit")->text(), "08:");  // two characters gain their colon on opening
     EXPECT_EQ(box("OffEdit")->text(), "17:00");
@@ -115,10 +117,10 @@ TEST_F(EditAbsence, OpeningFillsTheBoxesAndColoursThem) {
         {"ThreeCharEdit", true}, {"TwoCharEdit", false}, {"DescriptionEdit", true}, {"OnEdit", true},
         {"OffEdit", false},      {"CreditEdit", true},   {"HardEdit", true}};
     for (const auto& [name, yellow] : colours) EXPECT_EQ(Yellow(box(name)), yellow) << name;
-    EXPECT_TRUE(d.IsDutyCheckBox->isChecked());
-    EXPECT_FALSE(d.IsCarsDutyCheckBox->isChecked());
-    EXPECT_TRUE(d.InsideWindowCheckBox->isChecked());
-    EXPECT_FALSE(d.DisplayInToolBoxCheckBox->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(&d, "IsDutyCheckBox")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(&d, "IsCarsDutyCheckBox")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(&d, "InsideWindowCheckBox")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(&d, "DisplayInToolBoxCheckBox")->isChecked());
     // every box shows the start of its text; typing at the end completes them
     for (const auto& [name, yellow] : colours) EXPECT_EQ(box(name)->cursorPosition(), 0) << name;
     QTest::keyClick(box("ThreeCharEdit"), Qt::Key_End);
@@ -148,12 +150,12 @@ TEST_F(EditAbsence, OkGivesColumnsZeroToElevenBackValid) {
     row[kErrors] = "errors stay as they were ";
     TEditAbsenceForm& d = edit(test::Table({ValidRow("ANL", "AN"), row}), 2);
     EXPECT_EQ(d.AbsenceRow, 2);
-    EXPECT_TRUE(d.CabinRadioButton->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&d, "CabinRadioButton")->isChecked());
     EXPECT_EQ(box("ThreeCharEdit")->text(), "TRNG");  // a longer text stays whole
     QTest::keyClick(box("ThreeCharEdit"), Qt::Key_End);
     QTest::keyClicks(box("ThreeCharEdit"), QStringLiteral("x"));
     EXPECT_EQ(box("ThreeCharEdit")->text(), "TRNG");  // but nothing more can be typed
-    d.Button1->click();
+    Control<QPushButton>(&d, "Button1")->click();
     EXPECT_FALSE(d.isVisible());
     ASSERT_TRUE(d.editedCells().has_value());
     EXPECT_EQ(*d.editedCells(), (AbsenceCells{"TRNG", "Cabin", "AL", "Type Rating", "08:", "17:00", "", "0:00", "N",
@@ -164,8 +166,8 @@ TEST_F(EditAbsence, CancelAndAnyOtherWayOutGiveNothingBack) {
     const AbsenceTable rows = test::Table({Row({"an", "Pilot", "AL", "Leave", "08"})});
     TEditAbsenceForm& d = edit(rows);
     QTest::keyClicks(box("DescriptionEdit"), QStringLiteral(" changed"));
-    d.CabinRadioButton->setChecked(true);
-    d.Button2->click();
+    Control<QRadioButton>(&d, "CabinRadioButton")->setChecked(true);
+    Control<QPushButton>(&d, "Button2")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.editedCells().has_value());
     TEditAbsenceForm& again = edit(rows);
@@ -207,7 +209,7 @@ TEST_F(EditAbsence, TypedAndPastedTextFitsACell) {
     box("DescriptionEdit")->paste();
     EXPECT_EQ(box("DescriptionEdit")->text().toStdString(),
               QString::fromUtf8("Cong\u00e9 \u20ac  \u2018Zo\u00eb\u2019").toStdString());
-    dialog->Button1->click();
+    Control<QPushButton>(dialog, "Button1")->click();
     ASSERT_TRUE(dialog->editedCells().has_value());
     EXPECT_EQ((*dialog->editedCells())[kDescription], "Cong\xe9 \x80  \x91Zo\xeb\x92");
 }
@@ -219,11 +221,11 @@ TEST_F(EditAbsence, TheDialogIsMadeAsDesigned) {
     EXPECT_EQ(d.pos(), QPoint(220, 147));
     EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(d.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(d.GroupBox1->title(), "Crew Type");
-    EXPECT_EQ(d.PilotRadioButton->parent(), d.GroupBox1);
-    EXPECT_TRUE(d.PilotRadioButton->isChecked());
+    EXPECT_EQ(Control<QGroupBox>(&d, "GroupBox1")->title(), "Crew Type");
+    EXPECT_EQ(Control<QRadioButton>(&d, "PilotRadioButton")->parent(), Control<QGroupBox>(&d, "GroupBox1"));
+    EXPECT_TRUE(Control<QRadioButton>(&d, "PilotRadioButton")->isChecked());
     std::vector<std::string> order;
-    QWidget* at = d.ThreeCharEdit;
+    QWidget* at = Control<EditBox>(&d, "ThreeCharEdit");
     for (int i = 0; i < 13; ++i, at = at->nextInFocusChain()) {
         while (!(at->focusPolicy() & Qt::TabFocus)) at = at->nextInFocusChain();
         const auto* check = qobject_cast<QAbstractButton*>(at);
@@ -240,9 +242,9 @@ TEST_F(EditAbsence, AfterEitherButtonTheMainWindowValidatesAndMarksTheDocument) 
         OnNextModal([ok](QWidget* modal) {
             auto* d = qobject_cast<TEditAbsenceForm*>(modal);
             ASSERT_NE(d, nullptr);
-            d->ThreeCharEdit->clear();
-            QTest::keyClicks(d->ThreeCharEdit, QStringLiteral("sck"));
-            (ok ? d->Button1 : d->Button2)->click();
+            Control<EditBox>(d, "ThreeCharEdit")->clear();
+            QTest::keyClicks(Control<EditBox>(d, "ThreeCharEdit"), QStringLiteral("sck"));
+            (ok ? Control<QPushButton>(d, "Button1") : Control<QPushButton>(d, "Button2"))->click();
         });
         press(2);  // the first press on a row selects it, the second edits it
         press(1);

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/EditAbsence.h"
@@ -32,7 +33,7 @@ protected:
             auto* dialog = qobject_cast<TEditAbsenceForm*>(modal);
             ASSERT_NE(dialog, nullptr);
             *row = dialog->AbsenceRow;
-            dialog->Button2->click();
+            Control<QPushButton>(dialog, "Button2")->click();
         });
     }
     int editedRow() const { return edited_ ? *edited_ : 0; }
@@ -91,12 +92,12 @@ TEST_F(Grid, AnyButtonCountsButOnlyTheMainOneMovesTheSelection) {
 TEST_F(Grid, TheSecondPressOfADoubleClickCounts) {
     TCVToolBoxEdit& w = openFive();
     markErrors(w);
-    const QPoint at = w.AbsGrid->visualRect(w.gridModel().index(2, 3)).center();
+    const QPoint at = Control<AbsenceGrid>(&w, "AbsGrid")->visualRect(w.gridModel().index(2, 3)).center();
     // a double click comes as a press, a release, then the double click itself
-    QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(Control<AbsenceGrid>(&w, "AbsGrid")->viewport(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(w.document().FileChanged());
     cancelNextEdit();
-    QTest::mouseDClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Control<AbsenceGrid>(&w, "AbsGrid")->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(w.document().EditRow(), 3);
     EXPECT_EQ(editedRow(), 3);
     EXPECT_TRUE(editedAfterValidation(w));
@@ -106,11 +107,12 @@ TEST_F(Grid, TheHeadingsTheFixedColumnAndEmptySpaceAreNoCells) {
     TCVToolBoxEdit& w = openFive();
     markErrors(w);
     press(2);
-    QHeaderView* fixed = w.AbsGrid->verticalHeader();
-    QHeaderView* headings = w.AbsGrid->horizontalHeader();
+    QHeaderView* fixed = Control<AbsenceGrid>(&w, "AbsGrid")->verticalHeader();
+    QHeaderView* headings = Control<AbsenceGrid>(&w, "AbsGrid")->horizontalHeader();
     QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, QPoint(10, fixed->sectionViewportPosition(1) + 5));
     QTest::mouseClick(headings->viewport(), Qt::LeftButton, {}, QPoint(headings->sectionViewportPosition(2) + 5, 5));
-    QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, QPoint(20, w.AbsGrid->viewport()->height() - 3));
+    QTest::mouseClick(Control<AbsenceGrid>(&w, "AbsGrid")->viewport(), Qt::LeftButton, {},
+                      QPoint(20, Control<AbsenceGrid>(&w, "AbsGrid")->viewport()->height() - 3));
     EXPECT_EQ(w.document().LastClickedRow(), 2);
     EXPECT_EQ(w.selectedRow(), 2);  // a fixed cell is never selected
     EXPECT_FALSE(w.document().FileChanged());
@@ -122,7 +124,7 @@ TEST_F(Grid, TheHeadingsTheFixedColumnAndEmptySpaceAreNoCells) {
 TEST_F(Grid, DraggingAFixedCellMovesTheRow) {
     TCVToolBoxEdit& w = openFive();
     markErrors(w);
-    QHeaderView* fixed = w.AbsGrid->verticalHeader();
+    QHeaderView* fixed = Control<AbsenceGrid>(&w, "AbsGrid")->verticalHeader();
     // from the first row's fixed cell to the lower half of the fourth row's
     auto at = [&](int r, int dy) { return QPoint(10, fixed->sectionViewportPosition(r - 1) + dy); };
     QTest::mousePress(fixed->viewport(), Qt::LeftButton, {}, at(1, 10));
@@ -147,7 +149,7 @@ TEST_F(Grid, TheKeyboardMovesThroughTheRowsFromTheStartAndAfterEveryCommand) {
     TCVToolBoxEdit& w = openFive();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(QApplication::focusWidget(), w.AbsGrid);
+    EXPECT_EQ(QApplication::focusWidget(), Control<AbsenceGrid>(&w, "AbsGrid"));
     auto key = [&](Qt::Key k) {
         QTest::keyClick(QApplication::focusWidget(), k);
         return w.selectedRow();
@@ -161,12 +163,13 @@ TEST_F(Grid, TheKeyboardMovesThroughTheRowsFromTheStartAndAfterEveryCommand) {
     EXPECT_EQ(w.document().LastClickedRow(), 1);  // the keyboard is no press
     EXPECT_FALSE(w.document().FileChanged());
     // a speed button, a command of a caption menu and a secondary window leave the keyboard with the grid
-    QTest::mouseClick(w.SpeedButtonsToolBar->widgetForAction(w.AddItem1), Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), w.AbsGrid);
+    QTest::mouseClick(Control<QToolBar>(&w, "SpeedButtonsToolBar")->widgetForAction(Control<QAction>(&w, "AddItem1")),
+                      Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Control<AbsenceGrid>(&w, "AbsGrid"));
     EXPECT_EQ(key(Qt::Key_End), 6);
     OnNextModal([](QWidget* about) { about->findChild<QPushButton*>()->click(); });
-    w.About1->trigger();
-    EXPECT_EQ(w.focusWidget(), w.AbsGrid);
+    Control<QAction>(&w, "About1")->trigger();
+    EXPECT_EQ(w.focusWidget(), Control<AbsenceGrid>(&w, "AbsGrid"));
     w.activateWindow();  // as the window manager does when the box has gone
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(key(Qt::Key_Up), 5);
@@ -185,11 +188,13 @@ TEST_F(Grid, LeftAndRightGoFromCaptionMenuToCaptionMenu) {
         QTest::keyClick(open, keys[next++]);
     });
     steps.start(20);
-    QTest::mouseClick(w.ToolButton10, Qt::LeftButton);  // the File menu, until it closes
+    QTest::mouseClick(Control<QToolButton>(&w, "ToolButton10"), Qt::LeftButton);  // the File menu, until it closes
     for (int i = 0; i < 300 && next < keys.size(); ++i) QTest::qWait(10);
     QTest::qWait(50);
     steps.stop();
-    EXPECT_EQ(seen, (std::vector<QMenu*>{w.FileSync, w.Edit1, w.Help1, w.FileSync, w.Help1}));
+    EXPECT_EQ(seen, (std::vector<QMenu*>{Control<QMenu>(&w, "FileSync"), Control<QMenu>(&w, "Edit1"),
+                                         Control<QMenu>(&w, "Help1"), Control<QMenu>(&w, "FileSync"),
+                                         Control<QMenu>(&w, "Help1")}));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 

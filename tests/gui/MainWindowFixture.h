@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../DocumentSupport.h"
+#include "Controls.h"
 #include "ScriptedDesktop.h"
 #include "app/CVToolEdit.h"
 
@@ -41,7 +42,7 @@ protected:
         const std::string path = writeBox(name, table);
         TCVToolBoxEdit& w = start();
         desktop.files.push_back(Q(path));
-        w.Open1->trigger();
+        Control<QAction>(&w, "Open1")->trigger();
         desktop.take();
         return w;
     }
@@ -53,8 +54,8 @@ protected:
 
     // Presses a mouse button over grid row r (1..N), column c of the model.
     void press(int r, Qt::MouseButton button = Qt::LeftButton, int c = 2) {
-        const QRect cell = window->AbsGrid->visualRect(window->gridModel().index(r - 1, c));
-        QTest::mouseClick(window->AbsGrid->viewport(), button, {}, cell.center());
+        const QRect cell = Control<AbsenceGrid>(window, "AbsGrid")->visualRect(window->gridModel().index(r - 1, c));
+        QTest::mouseClick(Control<AbsenceGrid>(window, "AbsGrid")->viewport(), button, {}, cell.center());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/AboutForm.h"
@@ -25,7 +26,7 @@ class Printing : public MainWindowTest {
 protected:
     std::vector<std::string> viewLines(TPrintingForm& form) {
         std::vector<std::string> lines;
-        for (QTextBlock b = form.RichEdit1->document()->begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = Control<TextView>(&form, "RichEdit1")->document()->begin(); b.isValid(); b = b.next())
             lines.push_back(b.text().toStdString());
         return lines;
     }
@@ -61,9 +62,10 @@ TEST_F(Printing, TheViewShowsOneReportLinePerRowAndNoErrors) {
     EXPECT_EQ(lines[1], std::string(45, ' '));
     EXPECT_EQ(lines[2], "ABCDECabin SK 08:00 " + std::string(26, ' '));  // the long code pushes every field along
     EXPECT_FALSE(w.absences().cell(3, kErrors).empty());
-    EXPECT_EQ(form.RichEdit1->toPlainText().indexOf(QStringLiteral("Not")), -1);  // the Errors text is never shown
+    EXPECT_EQ(Control<TextView>(&form, "RichEdit1")->toPlainText().indexOf(QStringLiteral("Not")),
+              -1);  // the Errors text is never shown
     // the text the view holds: each line, its own line feed, then the view's line break
-    EXPECT_EQ(form.RichEdit1->heldText().toStdString(),
+    EXPECT_EQ(Control<TextView>(&form, "RichEdit1")->heldText().toStdString(),
               lines[0] + "\n\r\n" + lines[1] + "\n\r\n" + lines[2] + "\n\r\n");
 }
 
@@ -75,17 +77,17 @@ TEST_F(Printing, TheWindowIsMadeAsDesigned) {
     EXPECT_EQ(form.frameGeometry(), QRect(273, 147, 870, 500));  // the outer size, frame included
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_TRUE(form.RichEdit1->isReadOnly());
-    EXPECT_EQ(form.RichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(QFontInfo(form.RichEdit1->font()).fixedPitch());
-    EXPECT_EQ(form.RichEdit1->font().pointSize(), 10);
-    EXPECT_EQ(form.ToolButton1->text(), "&File");
+    EXPECT_TRUE(Control<TextView>(&form, "RichEdit1")->isReadOnly());
+    EXPECT_EQ(Control<TextView>(&form, "RichEdit1")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(Control<TextView>(&form, "RichEdit1")->font()).fixedPitch());
+    EXPECT_EQ(Control<TextView>(&form, "RichEdit1")->font().pointSize(), 10);
+    EXPECT_EQ(Control<QToolButton>(&form, "ToolButton1")->text(), "&File");
     QStringList items;
-    for (QAction* a : form.ToolButton1->menu()->actions()) items << a->text();
+    for (QAction* a : Control<QToolButton>(&form, "ToolButton1")->menu()->actions()) items << a->text();
     EXPECT_EQ(items.join('|').toStdString(), "Print|Copy to Clipboard|Close");
-    EXPECT_EQ(form.ToolBar2->actions().size(), 3);
-    for (QAction* a : form.ToolBar2->actions()) EXPECT_FALSE(a->icon().isNull());
-    form.Close1->trigger();
+    EXPECT_EQ(Control<QToolBar>(&form, "ToolBar2")->actions().size(), 3);
+    for (QAction* a : Control<QToolBar>(&form, "ToolBar2")->actions()) EXPECT_FALSE(a->icon().isNull());
+    Control<QAction>(&form, "Close1")->trigger();
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -97,7 +99,7 @@ TEST_F(Printing, OnlyItsCloseCommandEndsThePreview) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.close());  // the window manager's close button, or Alt+F4
     EXPECT_TRUE(form.isVisible());
-    form.Close1->trigger();
+    Control<QAction>(&form, "Close1")->trigger();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
@@ -105,15 +107,15 @@ TEST_F(Printing, OnlyItsCloseCommandEndsThePreview) {
 TEST_F(Printing, CopyToClipboardCopiesTheWholeTextAndLeavesTheViewAsItWas) {
     TCVToolBoxEdit& w = openWith("rows.box", test::Table({ValidRow("ANL", "AL"), ValidRow("SCK", "SK", "Cabin")}));
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
-    const QString shown = form.RichEdit1->toPlainText();
-    const QString held = form.RichEdit1->heldText();
+    const QString shown = Control<TextView>(&form, "RichEdit1")->toPlainText();
+    const QString held = Control<TextView>(&form, "RichEdit1")->heldText();
     for (int copies = 0; copies < 2; ++copies) {
-        form.CopytoClipboard1->trigger();
+        Control<QAction>(&form, "CopytoClipboard1")->trigger();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), held);
-        EXPECT_EQ(form.RichEdit1->toPlainText(), shown);
-        EXPECT_TRUE(form.RichEdit1->isReadOnly());
-        EXPECT_FALSE(form.RichEdit1->textCursor().hasSelection());
-        EXPECT_TRUE(form.RichEdit1->textCursor().atEnd());
+        EXPECT_EQ(Control<TextView>(&form, "RichEdit1")->toPlainText(), shown);
+        EXPECT_TRUE(Control<TextView>(&form, "RichEdit1")->isReadOnly());
+        EXPECT_FALSE(Control<TextView>(&form, "RichEdit1")->textCursor().hasSelection());
+        EXPECT_TRUE(Control<TextView>(&form, "RichEdit1")->textCursor().atEnd());
     }
 }
 
@@ -123,7 +125,7 @@ TEST_F(PrintToPdf, PrintWritesTheWholeReportUnderTheFilesName) {
     TCVToolBoxEdit& w = open(rows);
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     desktop.pdfFile = dir.file("report.pdf");
-    form.Print1->trigger();
+    Control<QAction>(&form, "Print1")->trigger();
     ASSERT_TRUE(fs::exists(desktop.pdfFile));
     const std::string text = Text(desktop.pdfFile);
     for (int i = 100; i < 250; i += 37) EXPECT_NE(text.find(std::to_string(i) + " Pilot X"), std::string::npos) << i;
@@ -167,7 +169,7 @@ TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
     TCVToolBoxEdit& w = open(rows);
     TPrintingForm form(&w, desktop, BuildReportLines(w.absences()), w.document().printJobTitle());
     desktop.pdfFile = dir.file("report.pdf");
-    form.Print1->trigger();
+    Control<QAction>(&form, "Print1")->trigger();
     const std::vector<PdfWord> words = Words(desktop.pdfFile);
     ASSERT_FALSE(words.empty());
     // Courier New and Liberation Mono advance 0.6 em: 6.0 pt a character at 10 point
@@ -191,15 +193,15 @@ TEST_F(PrintToPdf, PrintIsAtTenPointOnThePrintersOwnResolution) {
 TEST_F(PrintToPdf, AnUntitledDocumentPrintsAsUntitledAndACancelPrintsNothing) {
     window = std::make_unique<TCVToolBoxEdit>(desktop, settings);
     TPrintingForm form(window.get(), desktop, BuildReportLines(window->absences()), window->document().printJobTitle());
-    form.Print1->trigger();  // the setup dialog cancelled
+    Control<QAction>(&form, "Print1")->trigger();  // the setup dialog cancelled
     EXPECT_EQ(desktop.take(), std::vector<std::string>{"printer"});
     for (const std::string& name : dir.entries()) EXPECT_EQ(name.find(".pdf"), std::string::npos) << name;
     desktop.pdfFile = dir.file("untitled.pdf");
-    form.Print1->trigger();
+    Control<QAction>(&form, "Print1")->trigger();
     EXPECT_EQ(Info(desktop.pdfFile, "Title"), "Untitled");
     // a print job that fails is reported, and the window stays
     desktop.pdfFile = dir.file("no/such/folder/x.pdf");
-    form.Print1->trigger();
+    Control<QAction>(&form, "Print1")->trigger();
     EXPECT_EQ(desktop.take(),
               (std::vector<std::string>{"printer", "printer", "error: The report could not be printed"}));
 }
@@ -210,18 +212,18 @@ TEST_F(Printing, PrintAndAboutOpenFromTheMainWindowAndChangeNothing) {
     OnNextModal([seen](QWidget* modal) {
         auto* form = qobject_cast<TPrintingForm*>(modal);
         ASSERT_NE(form, nullptr);
-        *seen = form->RichEdit1->toPlainText().toStdString();
-        form->Close1->trigger();
+        *seen = Control<TextView>(form, "RichEdit1")->toPlainText().toStdString();
+        Control<QAction>(form, "Close1")->trigger();
     });
-    w.FilePrint->trigger();
+    Control<QAction>(&w, "FilePrint")->trigger();
     EXPECT_EQ(*seen, "ANL Pilot AL 08:00 17:00 07:30 00:00 N N Y Y Annual Leave");
     OnNextModal([seen](QWidget* modal) {
         auto* about = qobject_cast<TAbout*>(modal);
         ASSERT_NE(about, nullptr);
-        *seen = about->VersionLabel->text().toStdString();
-        about->BitBtn1->click();
+        *seen = Control<QLabel>(about, "VersionLabel")->text().toStdString();
+        Control<QPushButton>(about, "BitBtn1")->click();
     });
-    w.About1->trigger();
+    Control<QAction>(&w, "About1")->trigger();
     EXPECT_EQ(*seen, "v2007.05.01");
     EXPECT_FALSE(w.document().FileChanged());
 }
@@ -233,14 +235,14 @@ TEST_F(Printing, TheAboutBoxShowsTheVersionAndClosesWithOkOnly) {
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.size(), QSize(236, 134));
     EXPECT_EQ(about.pos(), QPoint(370, 219));
-    EXPECT_EQ(about.Label1->text(), "Corvane - ZoroZod Editor");
-    EXPECT_FALSE(about.Label2->text().isEmpty());
-    EXPECT_EQ(about.VersionLabel->text(), "v2007.05.01");
+    EXPECT_EQ(Control<QLabel>(&about, "Label1")->text(), "Corvane - ZoroZod Editor");
+    EXPECT_FALSE(Control<QLabel>(&about, "Label2")->text().isEmpty());
+    EXPECT_EQ(Control<QLabel>(&about, "VersionLabel")->text(), "v2007.05.01");
     EXPECT_FALSE(about.windowFlags() & Qt::WindowCloseButtonHint);
     QTest::keyClick(&about, Qt::Key_Escape);
     about.close();
     EXPECT_TRUE(about.isVisible());
-    about.BitBtn1->click();
+    Control<QPushButton>(&about, "BitBtn1")->click();
     EXPECT_FALSE(about.isVisible());
 }
 

@@ -1,6 +1,7 @@
 // Many random commands on one document in the real window: edits through the
 // dialog, adds, deletes, saves and syncs. Afterwards the file on disk holds
 // exactly the table in memory.
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/EditAbsence.h"
@@ -28,22 +29,27 @@ protected:
 
     // Types a few random keys into random boxes of the dialog, then OK or Cancel.
     void editInDialog(TEditAbsenceForm* dialog) {
-        EditBox* boxes[] = {dialog->ThreeCharEdit, dialog->TwoCharEdit, dialog->DescriptionEdit, dialog->OnEdit,
-                            dialog->OffEdit,       dialog->CreditEdit,  dialog->HardEdit};
+        EditBox* boxes[] = {Control<EditBox>(dialog, "ThreeCharEdit"),   Control<EditBox>(dialog, "TwoCharEdit"),
+                            Control<EditBox>(dialog, "DescriptionEdit"), Control<EditBox>(dialog, "OnEdit"),
+                            Control<EditBox>(dialog, "OffEdit"),         Control<EditBox>(dialog, "CreditEdit"),
+                            Control<EditBox>(dialog, "HardEdit")};
         static const QString keys = QStringLiteral("0123456789:aZ -");
         for (int k = below(6); k > 0; --k) {
             EditBox* box = boxes[below(7)];
             if (below(4) == 0) QTest::keyClick(box, Qt::Key_Backspace);
             else QTest::keyClicks(box, QString(keys[below(static_cast<int>(keys.size()))]));
         }
-        if (below(3) == 0) (below(2) ? dialog->PilotRadioButton : dialog->CabinRadioButton)->setChecked(true);
-        (below(4) ? dialog->Button1 : dialog->Button2)->click();
+        if (below(3) == 0)
+            (below(2) ? Control<QRadioButton>(dialog, "PilotRadioButton")
+                      : Control<QRadioButton>(dialog, "CabinRadioButton"))
+                ->setChecked(true);
+        (below(4) ? Control<QPushButton>(dialog, "Button1") : Control<QPushButton>(dialog, "Button2"))->click();
     }
 
     void closeNextModal() {
         OnNextModal([this](QWidget* modal) {
             if (auto* dialog = qobject_cast<TEditAbsenceForm*>(modal)) editInDialog(dialog);
-            else if (auto* info = qobject_cast<TInfoForm*>(modal)) info->Button1->click();
+            else if (auto* info = qobject_cast<TInfoForm*>(modal)) Control<QPushButton>(info, "Button1")->click();
             else ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
         });
     }
@@ -59,7 +65,7 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
 
     TCVToolBoxEdit& w = start();
     desktop.files.push_back(Q(path));
-    w.Open1->trigger();
+    Control<QAction>(&w, "Open1")->trigger();
     int edits = 0, syncs = 0, saves = 0;
     const int kCycles = Cycles();
     for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -72,37 +78,37 @@ TEST_F(Soak, RandomCommandsEndWithTheFileEqualToTheTable) {
                 if (rows == 0) break;
                 const int r = 1 + below(rows);
                 const QModelIndex cell = w.gridModel().index(r - 1, below(12));
-                w.AbsGrid->scrollTo(cell);
-                const QPoint at = w.AbsGrid->visualRect(cell).center();
+                Control<AbsenceGrid>(&w, "AbsGrid")->scrollTo(cell);
+                const QPoint at = Control<AbsenceGrid>(&w, "AbsGrid")->visualRect(cell).center();
                 if (w.document().LastClickedRow() != r)  // the first press selects the row
-                    QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseClick(Control<AbsenceGrid>(&w, "AbsGrid")->viewport(), Qt::LeftButton, {}, at);
                 closeNextModal();
-                QTest::mouseClick(w.AbsGrid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(Control<AbsenceGrid>(&w, "AbsGrid")->viewport(), Qt::LeftButton, {}, at);
                 ++edits;
                 break;
             }
             case 4:
-            case 5: w.AddItem1->trigger(); break;
+            case 5: Control<QAction>(&w, "AddItem1")->trigger(); break;
             case 6:
             case 7:
                 w.selectRow(1 + below(std::max(rows, 1)));
-                w.DeleteItem1->trigger();
+                Control<QAction>(&w, "DeleteItem1")->trigger();
                 break;
             case 8:
-                w.Save1->trigger();
+                Control<QAction>(&w, "Save1")->trigger();
                 ++saves;
                 break;
             case 9:
                 desktop.files.push_back(Q(reports[static_cast<std::size_t>(below(3))]));
                 closeNextModal();
-                w.Import1->trigger();
+                Control<QAction>(&w, "Import1")->trigger();
                 ++syncs;
                 break;
         }
         desktop.take();
         ASSERT_EQ(w.gridModel().rowCount(), w.absences().absenceCount()) << "cycle " << cycle;
     }
-    w.Save1->trigger();
+    Control<QAction>(&w, "Save1")->trigger();
     EXPECT_FALSE(w.document().FileChanged());
     EXPECT_EQ(ReadToolBoxFile(path).table, w.absences());
     EXPECT_GT(edits, kCycles / 5);

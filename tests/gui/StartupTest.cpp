@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -56,42 +57,45 @@ TEST_F(MainWindowTest, FirstStartCreatesTheKeyAndShowsOneEmptyRow) {
 
 TEST_F(MainWindowTest, TheWindowIsMadeAsDesigned) {
     TCVToolBoxEdit& w = start();
-    const QAbstractItemModel* model = w.AbsGrid->model();
+    const QAbstractItemModel* model = Control<AbsenceGrid>(&w, "AbsGrid")->model();
     // headings: column 0 in the fixed column, the others above the grid
     QStringList headings;
     for (int c = 0; c < model->columnCount(); ++c) headings << model->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headings.join('|').toStdString(),
               "P/C|2 Char Code|Code Description|On Time|Off Time|Credit|Hard Time|Duty|CARs Duty|Inside Window|"
               "Display In ZoroZod|Errors");
-    std::vector<int> widths = {w.AbsGrid->verticalHeader()->width()};
-    for (int c = 0; c < model->columnCount(); ++c) widths.push_back(w.AbsGrid->columnWidth(c));
+    std::vector<int> widths = {Control<AbsenceGrid>(&w, "AbsGrid")->verticalHeader()->width()};
+    for (int c = 0; c < model->columnCount(); ++c)
+        widths.push_back(Control<AbsenceGrid>(&w, "AbsGrid")->columnWidth(c));
     EXPECT_EQ(widths, (std::vector<int>{64, 40, 64, 160, 64, 64, 64, 64, 64, 64, 80, 100, 900}));
-    EXPECT_EQ(w.AbsGrid->verticalHeader()->defaultSectionSize(), 20);
-    EXPECT_EQ(w.AbsGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(w.AbsGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionBehavior(), QAbstractItemView::SelectRows);
     // the caption buttons drop down the menu tree
-    EXPECT_EQ(w.ToolButton10->text(), "&File");
-    EXPECT_EQ(w.ToolButton11->text(), "&Edit");
-    EXPECT_EQ(w.ToolButton12->text(), "&Help");
+    EXPECT_EQ(Control<QToolButton>(&w, "ToolButton10")->text(), "&File");
+    EXPECT_EQ(Control<QToolButton>(&w, "ToolButton11")->text(), "&Edit");
+    EXPECT_EQ(Control<QToolButton>(&w, "ToolButton12")->text(), "&Help");
     QStringList file;
-    for (QAction* a : w.ToolButton10->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Control<QToolButton>(&w, "ToolButton10")->menu()->actions())
+        file << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file.join('|').toStdString(),
               "&New|&Open...|&Save|Save&As...|-|S&ync from Transaction Code Report...|-|&Print...|-|E&xit");
     QStringList edit, help;
-    for (QAction* a : w.ToolButton11->menu()->actions()) edit << a->text();
-    for (QAction* a : w.ToolButton12->menu()->actions()) help << a->text();
+    for (QAction* a : Control<QToolButton>(&w, "ToolButton11")->menu()->actions()) edit << a->text();
+    for (QAction* a : Control<QToolButton>(&w, "ToolButton12")->menu()->actions()) help << a->text();
     EXPECT_EQ(edit.join('|').toStdString(), "Add Item|Delete Item");
     EXPECT_EQ(help.join('|').toStdString(), "&About");
     QStringList speed;
-    for (QAction* a : w.SpeedButtonsToolBar->actions()) speed << (a->isSeparator() ? "-" : a->objectName());
+    for (QAction* a : Control<QToolBar>(&w, "SpeedButtonsToolBar")->actions())
+        speed << (a->isSeparator() ? "-" : a->objectName());
     EXPECT_EQ(speed.join('|').toStdString(), "New1|Open1|Save1|SaveAs1|-|AddItem1|DeleteItem1|-|About1");
-    for (QAction* a : w.SpeedButtonsToolBar->actions()) {
+    for (QAction* a : Control<QToolBar>(&w, "SpeedButtonsToolBar")->actions()) {
         if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
         }
     }
-    EXPECT_EQ(w.StatusBar1->height(), 18);
-    EXPECT_TRUE(w.StatusBar1->currentMessage().isEmpty());
+    EXPECT_EQ(Control<QStatusBar>(&w, "StatusBar1")->height(), 18);
+    EXPECT_TRUE(Control<QStatusBar>(&w, "StatusBar1")->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowTest, AFullStoreReopensTheLastFileWithoutValidating) {
@@ -191,10 +195,10 @@ TEST_F(MainWindowTest, TheGridModelKeepsTheRulesOfItsKind) {
         });
     QAbstractItemModelTester tester(&w.gridModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
     desktop.files.push_back(Q(path));
-    w.Open1->trigger();
-    w.AddItem1->trigger();
+    Control<QAction>(&w, "Open1")->trigger();
+    Control<QAction>(&w, "AddItem1")->trigger();
     w.selectRow(2);
-    w.DeleteItem1->trigger();
+    Control<QAction>(&w, "DeleteItem1")->trigger();
     EXPECT_TRUE(w.gridModel().moveRows({}, 0, 1, {}, 3));
     EXPECT_EQ(codes(), (std::vector<std::string>{"A03", "A04", "A01", "A05", ""}));
     EXPECT_EQ(w.gridModel().headerData(0, Qt::Vertical).toString(), "A03");

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 #include "dialogs/InfoDialog.h"
@@ -27,8 +28,8 @@ protected:
         OnNextModal([log](QWidget* modal) {
             auto* info = qobject_cast<TInfoForm*>(modal);
             ASSERT_NE(info, nullptr);
-            *log = info->RichEdit1->toPlainText().toStdString();
-            info->Button1->click();
+            *log = Control<TextView>(info, "RichEdit1")->toPlainText().toStdString();
+            Control<QPushButton>(info, "Button1")->click();
         });
     }
 };
@@ -37,7 +38,7 @@ TEST_F(SyncCommand, ARunThroughTheWindowShowsTheLogInTheSyncInfoWindow) {
     TCVToolBoxEdit& w = openTable();
     desktop.files.push_back(Q(report));
     readSyncInfo();
-    w.Import1->trigger();
+    Control<QAction>(&w, "Import1")->trigger();
     EXPECT_EQ(desktop.take(), std::vector<std::string>{"open: Sync from Transaction Report"});
     std::string expected = ReadFile(fixture + "expected.log");
     expected.replace(expected.find("@REPORT@"), 8, report);
@@ -46,14 +47,15 @@ TEST_F(SyncCommand, ARunThroughTheWindowShowsTheLogInTheSyncInfoWindow) {
     EXPECT_EQ(codes(), (std::vector<std::string>{"ANL", "SCK", "SIM"}));
     EXPECT_EQ(w.gridModel().rowCount(), 3);
     EXPECT_EQ(w.selectedRow(), 1);
-    EXPECT_EQ(w.AbsGrid->selectionModel()->currentIndex().row(), 0);  // the grid shows the document's selection
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionModel()->currentIndex().row(),
+              0);  // the grid shows the document's selection
     // a report that breaks off: the message, then the log so far in the window
     std::string broken = ReadFile(report);
     broken.insert(broken.find("RSV"), "\r\n");
     WriteFile(dir.file("broken.LIS"), broken);
     desktop.files.push_back(Q(dir.file("broken.LIS")));
     readSyncInfo();
-    w.Import1->trigger();
+    Control<QAction>(&w, "Import1")->trigger();
     EXPECT_EQ(desktop.take(), (std::vector<std::string>{"open: Sync from Transaction Report", kError}));
     EXPECT_EQ(*shownLog, "Processing Transaction Codes from " + dir.file("broken.LIS") + "\nSynchronized Code SK");
 }
@@ -62,7 +64,7 @@ TEST_F(SyncCommand, TheSyncInfoWindowNamesTheReportAsTheFileSystemDoes) {
     TInfoForm info(nullptr);
     const std::string path = "/crew/Zo\xc3\xab/report.LIS";  // "Zoë" as the file system holds the name
     info.setLog("Processing Transaction Codes from " + path + "\nSynchronized Code S\xe9\n", path);
-    EXPECT_EQ(info.RichEdit1->toPlainText(),
+    EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->toPlainText(),
               QString::fromUtf8("Processing Transaction Codes from /crew/Zo\u00eb/report.LIS\n"
                                 "Synchronized Code S\u00e9"));
 }
@@ -77,26 +79,26 @@ TEST_F(SyncCommand, TheSyncInfoWindowShowsAndCopiesTheLog) {
     EXPECT_EQ(info.size(), QSize(795, 466));
     EXPECT_EQ(info.pos(), QPoint(258, 155));
     EXPECT_FALSE(info.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(info.RichEdit1->isReadOnly());
-    EXPECT_EQ(info.RichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(QFontInfo(info.RichEdit1->font()).fixedPitch());
-    EXPECT_EQ(info.RichEdit1->font().pointSize(), 8);
-    EXPECT_EQ(info.RichEdit1->document()->blockCount(), 3);  // the long line stays one line
-    EXPECT_GT(info.RichEdit1->horizontalScrollBar()->maximum(), 0);
-    const QString shown = info.RichEdit1->toPlainText();
+    EXPECT_TRUE(Control<TextView>(&info, "RichEdit1")->isReadOnly());
+    EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(Control<TextView>(&info, "RichEdit1")->font()).fixedPitch());
+    EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->font().pointSize(), 8);
+    EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->document()->blockCount(), 3);  // the long line stays one line
+    EXPECT_GT(Control<TextView>(&info, "RichEdit1")->horizontalScrollBar()->maximum(), 0);
+    const QString shown = Control<TextView>(&info, "RichEdit1")->toPlainText();
     for (int copies = 0; copies < 2; ++copies) {
-        info.CopyButton->click();
+        Control<QPushButton>(&info, "CopyButton")->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(),
                   QStringLiteral("first\r\n") + QString::fromLatin1(longLine) + QStringLiteral("\r\nlast \u00e9\r\n"));
-        EXPECT_EQ(info.RichEdit1->toPlainText(), shown);
-        EXPECT_TRUE(info.RichEdit1->isReadOnly());
-        EXPECT_FALSE(info.RichEdit1->textCursor().hasSelection());
-        EXPECT_TRUE(info.RichEdit1->textCursor().atEnd());
+        EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->toPlainText(), shown);
+        EXPECT_TRUE(Control<TextView>(&info, "RichEdit1")->isReadOnly());
+        EXPECT_FALSE(Control<TextView>(&info, "RichEdit1")->textCursor().hasSelection());
+        EXPECT_TRUE(Control<TextView>(&info, "RichEdit1")->textCursor().atEnd());
     }
     QTest::keyClick(&info, Qt::Key_Escape);
     info.close();
     EXPECT_TRUE(info.isVisible());  // only OK leaves it
-    info.Button1->click();
+    Control<QPushButton>(&info, "Button1")->click();
     EXPECT_FALSE(info.isVisible());
     EXPECT_EQ(info.result(), QDialog::Accepted);
 }

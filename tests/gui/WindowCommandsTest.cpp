@@ -1,5 +1,6 @@
 // The main window as the document's adapter: its commands reach the
 // document, and the grid and the title show what the document holds.
+#include "Controls.h"
 #include "MainWindowFixture.h"
 
 namespace zorozod::test {
@@ -13,27 +14,27 @@ TEST_F(WindowCommands, TheGridAndTheTitleFollowTheDocument) {
     const std::string five = writeBox("five.box", FiveAbsences());
     TCVToolBoxEdit& w = start();
     desktop.files.push_back(Q(five));
-    w.Open1->trigger();
+    Control<QAction>(&w, "Open1")->trigger();
     EXPECT_EQ(desktop.take(), std::vector<std::string>{"open: "});
     EXPECT_EQ(w.windowTitle().toStdString(), "ZoroZod Editor - " + five);
     EXPECT_EQ(w.gridModel().rowCount(), 5);
     EXPECT_EQ(w.gridModel().headerData(4, Qt::Vertical).toString(), "A05");
-    EXPECT_EQ(w.AbsGrid->selectionModel()->currentIndex().row(), 0);
-    w.AddItem1->trigger();
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionModel()->currentIndex().row(), 0);
+    Control<QAction>(&w, "AddItem1")->trigger();
     EXPECT_EQ(w.gridModel().rowCount(), 6);
     w.selectRow(6);
-    EXPECT_EQ(w.AbsGrid->selectionModel()->currentIndex().row(), 5);
-    w.DeleteItem1->trigger();
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionModel()->currentIndex().row(), 5);
+    Control<QAction>(&w, "DeleteItem1")->trigger();
     EXPECT_EQ(w.gridModel().rowCount(), 5);
-    EXPECT_EQ(w.AbsGrid->selectionModel()->currentIndex().row(), 4);  // the new last row
-    QTest::keyClick(w.AbsGrid, Qt::Key_Up);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionModel()->currentIndex().row(), 4);  // the new last row
+    QTest::keyClick(Control<AbsenceGrid>(&w, "AbsGrid"), Qt::Key_Up);
     EXPECT_EQ(w.selectedRow(), 4);  // a row the user selects is the document's
     desktop.yesNo.push_back(true);
     desktop.yesNoCancel.push_back(Desktop::Answer::No);
-    w.New1->trigger();
+    Control<QAction>(&w, "New1")->trigger();
     EXPECT_EQ(w.windowTitle(), "ZoroZod Editor - Untitled");
     EXPECT_EQ(w.gridModel().rowCount(), 1);
-    EXPECT_EQ(w.AbsGrid->selectionModel()->currentIndex().row(), 0);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionModel()->currentIndex().row(), 0);
     desktop.take();
 }
 
@@ -41,14 +42,14 @@ TEST_F(WindowCommands, ExitAndTheCloseButtonAskAboutChanges) {
     const std::string five = writeBox("five.box", FiveAbsences());
     TCVToolBoxEdit& w = start();
     desktop.files.push_back(Q(five));
-    w.Open1->trigger();
-    w.AddItem1->trigger();
+    Control<QAction>(&w, "Open1")->trigger();
+    Control<QAction>(&w, "AddItem1")->trigger();
     desktop.take();
     desktop.yesNoCancel.push_back(Desktop::Answer::Cancel);
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     desktop.yesNoCancel.push_back(Desktop::Answer::Yes);
-    w.Exit1->trigger();
+    Control<QAction>(&w, "Exit1")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ReadToolBoxFile(five).table.absenceCount(), 6);
     EXPECT_EQ(storedInt("W"), w.width());
@@ -58,7 +59,7 @@ TEST_F(WindowCommands, ExitAndTheCloseButtonAskAboutChanges) {
     // a failure of the save is shown in the error box and the window stays
     storeSettings({});  // nothing to reopen: an untitled document
     TCVToolBoxEdit& again = start();
-    again.AddItem1->trigger();
+    Control<QAction>(&again, "AddItem1")->trigger();
     desktop.yesNoCancel.push_back(Desktop::Answer::Yes);
     desktop.files.push_back(Q(dir.file("gone/x.box")));
     EXPECT_FALSE(again.close());
