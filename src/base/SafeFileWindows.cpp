@@ -90,10 +90,10 @@ FileStamp StampAfterWrite(const std::wstring& target, std::string_view bytes) {
 
 // Writes `bytes` to a new temporary file beside `target`; its name, or
 // nothing when it cannot be made. A write that fails removes it.
-std::optional<std::wstring> WriteTemporary(const std::string& target, std::string_view bytes) {
+std::optional<std::wstring> WriteTemporary(const std::wstring& target, std::string_view bytes) {
     static unsigned counter = 0;
     const std::wstring temp =
-        Wide(target) + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+        target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
     bool written = false;
     {
         WindowsFile file(
@@ -120,7 +120,16 @@ struct WriteTarget::Found {
 
 WriteTarget::WriteTarget(const std::string& path) : found_(std::make_unique<Found>()) {
     found_->path = path;
-    found_->target = Wide(path);
+    // The full path: the system's one-step replacement needs the folder named.
+    const std::wstring given = Wide(path);
+    const DWORD length = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    std::wstring full(length, L'\0');
+    if (length > 0 && ::GetFullPathNameW(given.c_str(), length, full.data(), nullptr) == length - 1) {
+        full.resize(length - 1);
+        found_->target = full;
+    } else {
+        found_->target = given;
+    }
     found_->attributes = ::GetFileAttributesW(found_->target.c_str());
     struct _stat64 st {};
     if (found_->attributes != INVALID_FILE_ATTRIBUTES && ::_wstat64(found_->target.c_str(), &st) == 0) {
@@ -161,7 +170,7 @@ FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
     const std::wstring& target = found_->target;
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const auto temp = WriteTemporary(path, bytes);
+        const auto temp = WriteTemporary(target, bytes);
         if (!temp) CannotCreate(path);
         if (!::MoveFileExW(temp->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
             ::DeleteFileW(temp->c_str());
@@ -188,7 +197,7 @@ FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
     }
     if (links == 1) {
         // The system's own one-step replacement keeps the old file's attributes and access rights.
-        if (const auto temp = WriteTemporary(path, bytes)) {
+        if (const auto temp = WriteTemporary(target, bytes)) {
             if (!::ReplaceFileW(target.c_str(), temp->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                 nullptr)) {
                 ::DeleteFileW(temp->c_str());
@@ -217,7 +226,7 @@ void MakeFolder(const std::string& path, const FileAccess&) {
 }
 
 void WriteCopySafely(const std::string& path, std::string_view bytes, const FileAccess&) {
-    const auto temp = WriteTemporary(path, bytes);
+    const auto temp = WriteTemporary(Wide(path), bytes);
     if (!temp) CannotCreate(path);
     if (!::MoveFileExW(temp->c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ::DeleteFileW(temp->c_str());
