@@ -23,6 +23,8 @@ bool BecomeUser(const User& user, mode_t mask) {
         ::setresuid(user.uid, user.uid, user.uid) != 0)
         return false;
     ::umask(mask);
+    // The user's own state folder (journals, unsaved work) is in the user's home.
+    ::unsetenv("XDG_STATE_HOME");
     return true;
 }
 

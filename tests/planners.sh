@@ -13,7 +13,8 @@ case "${1:-}" in
       getent group "$group" >/dev/null || groupadd "$group"
     done
     for user in zzplanner1 zzplanner2 zzplanner3 zzoutsider; do
-      getent passwd "$user" >/dev/null || useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+      # A home of their own, as planners have: their journals and unsaved work live there.
+      getent passwd "$user" >/dev/null || useradd --create-home --home-dir "/home/$user" --shell /usr/sbin/nologin "$user"
     done
     usermod -a -G zzplanners,zzteam zzplanner1
     usermod -a -G zzplanners,zzteam zzplanner2
@@ -21,7 +22,7 @@ case "${1:-}" in
     ;;
   cleanup)
     for user in zzplanner1 zzplanner2 zzplanner3 zzoutsider; do
-      ! getent passwd "$user" >/dev/null || userdel "$user"
+      ! getent passwd "$user" >/dev/null || userdel --remove "$user" 2>/dev/null
     done
     for group in zzteam zzplanners; do
       ! getent group "$group" >/dev/null || groupdel "$group"

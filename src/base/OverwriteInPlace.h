@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,14 +24,17 @@ public:
 };
 
 // Writes `bytes` over the content of `file`. The old content is read first
-// (what cannot be kept is not overwritten), and the room for the new content
+// (what cannot be kept is not overwritten) and handed to `keep`, which may
+// keep it where a killed write can be undone from; the room for the new content
 // is taken before a byte of the old is touched, so that a full disk or a size
 // limit fails with the old file as it was; should the write itself fail, the
 // old bytes are put back. Throws ZoroZodError "Cannot create file <path>"
 // or "Stream write error".
-inline void OverwriteInPlace(OpenFile& file, const std::string& path, std::string_view bytes) {
+inline void OverwriteInPlace(OpenFile& file, const std::string& path, std::string_view bytes,
+                             const std::function<void(std::string_view old)>& keep = {}) {
     std::string old;
     if (!file.readAll(old)) throw ZoroZodError("Cannot create file " + path, SystemReason());
+    if (keep) keep(old);
     if (bytes.size() > old.size() && !file.reserve(bytes.size())) {
         const std::string reason = SystemReason();
         file.truncate(old.size());

@@ -49,6 +49,8 @@ public:
     bool changedFrom(const FileStamp& stamp);
     // Whether the file found is the one `stamp` describes (device and inode).
     bool isFile(const FileStamp& stamp) const;
+    // Whether the file found is a regular file that holds `size` bytes of this digest.
+    bool holds(std::uint64_t size, std::uint64_t digest);
 
     // Writes `bytes` as the whole content of the file found, and gives back
     // its stamp (an empty one for a stream). The file stays the same file:

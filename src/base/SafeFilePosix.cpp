@@ -1,6 +1,7 @@
 #include "base/Descriptor.h"
 #include "base/Error.h"
 #include "base/FileRead.h"
+#include "base/Journal.h"
 #include "base/OverwriteInPlace.h"
 #include "base/SafeFile.h"
 
@@ -58,6 +59,12 @@ struct Place {
     FileDescriptor entry;   // O_PATH | O_NOFOLLOW; invalid when nothing stands there
     struct stat st {};      // the entry's status
     std::string shown;      // the path as it was followed
+
+    // The folder's path, as it was followed.
+    std::string folderPath() const {
+        const std::size_t slash = shown.find_last_of('/');
+        return slash == std::string::npos ? "." : slash == 0 ? "/" : shown.substr(0, slash);
+    }
 };
 
 // The name of the folder above the folder `shown` names ("a/b/" gives "a/"):
@@ -155,12 +162,13 @@ void SyncFolder(int folder) {
     if (fd.valid()) ::fsync(fd.get());
 }
 
-// A new, empty file in `folder` beside `target`, created exclusively (never
-// through a link) with only this user's access; removed at the end unless
-// put in place.
+// A new, empty file in `folder` (named `folderPath`) beside `target`, created
+// exclusively (never through a link) with only this user's access; removed
+// at the end unless put in place. A journal names it while it lives, so
+// that a killed write leaves nothing behind for long.
 class TemporaryFile {
 public:
-    TemporaryFile(int folder, const std::string& target) : folder_(folder) {
+    TemporaryFile(int folder, const std::string& folderPath, const std::string& target) : folder_(folder) {
         // Short enough for any name that the folder takes.
         const std::string base = "." + target.substr(0, 200) + ".";
         std::random_device seed;
@@ -169,6 +177,7 @@ public:
         for (int attempt = 0; attempt < 100 && !fd_.valid(); ++attempt) {
             name_ = base;
             for (int i = 0; i < 6; ++i) name_ += kLetters[random() % kLetters.size()];
+            journal_ = WriteJournal::Temporary(folderPath, name_);
             fd_ = FileDescriptor(
                 ::openat(folder, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!fd_.valid() && errno != EEXIST) break;
@@ -177,6 +186,8 @@ public:
     }
     ~TemporaryFile() {
         if (made_ && !placed_) ::unlinkat(folder_, name_.c_str(), 0);
+        fd_ = FileDescriptor();
+        journal_ = WriteJournal();  // the temporary file is gone or in place: nothing is left to finish
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -220,6 +231,7 @@ public:
 private:
     int folder_;
     std::string name_;
+    WriteJournal journal_;
     FileDescriptor fd_;
     bool made_ = false;
     bool placed_ = false;
@@ -305,7 +317,7 @@ struct WriteTarget::Found {
     std::optional<FileStamp> replaceByRename(std::string_view bytes) {
         const struct stat& old = place.st;
         if (old.st_nlink != 1 || (::geteuid() != 0 && ::geteuid() != old.st_uid)) return std::nullopt;
-        TemporaryFile temp(place.folder.get(), place.name);
+        TemporaryFile temp(place.folder.get(), place.folderPath(), place.name);
         if (!temp.created() || !TakeIdentity(temp.fd(), place.entry.get(), old)) return std::nullopt;
         struct stat st {};
         const FileStamp stamp = temp.write(bytes, st);
@@ -319,7 +331,12 @@ struct WriteTarget::Found {
         const FileDescriptor fd = reopen(O_RDWR);
         if (!fd.valid()) CannotCreate(path, errno == 0 ? kNameMoved : SystemReason());
         PosixFile file(fd.get());
-        OverwriteInPlace(file, path, bytes);
+        // The old bytes are kept in the saver's journal before one of them is
+        // overwritten: should this process be killed, its next start puts them back.
+        WriteJournal journal;
+        OverwriteInPlace(file, path, bytes, [&](std::string_view old) {
+            journal = WriteJournal::InPlace(place.shown, place.st.st_dev, place.st.st_ino, old, bytes);
+        });
         struct stat st {};
         ::fstat(fd.get(), &st);
         written = st;
@@ -385,10 +402,21 @@ bool WriteTarget::changedFrom(const FileStamp& stamp) {
     return bytes.size() != stamp.size || DigestOf(bytes) != stamp.digest;
 }
 
+bool WriteTarget::holds(std::uint64_t size, std::uint64_t digest) {
+    if (!exists()) return false;
+    const FileDescriptor fd = found_->reopen(O_RDONLY | O_NONBLOCK);
+    struct stat now {};
+    if (!fd.valid() || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode)) return false;
+    if (static_cast<std::uint64_t>(now.st_size) != size) return false;
+    std::string bytes;
+    if (!ReadAll(fd.get(), bytes, static_cast<std::size_t>(size), static_cast<std::size_t>(size))) return false;
+    return bytes.size() == size && DigestOf(bytes) == digest;
+}
+
 FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
     Found& f = *found_;
     if (!exists()) {
-        TemporaryFile temp(f.place.folder.get(), f.place.name);
+        TemporaryFile temp(f.place.folder.get(), f.place.folderPath(), f.place.name);
         if (!temp.created() || ::fchmod(temp.fd(), NewFileMode()) != 0) CannotCreate(f.path);
         struct stat st {};
         const FileStamp stamp = temp.write(bytes, st);
@@ -445,7 +473,7 @@ void WriteCopySafely(const std::string& path, std::string_view bytes, const File
     std::string reason;
     const std::optional<Place> place = Walk(path, false, reason);
     if (!place) CannotCreate(path, reason);
-    TemporaryFile temp(place->folder.get(), place->name);
+    TemporaryFile temp(place->folder.get(), place->folderPath(), place->name);
     if (!temp.created()) CannotCreate(path);
     auto mode = static_cast<mode_t>(original.mode & 0666);
     struct stat now {};

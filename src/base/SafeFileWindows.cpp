@@ -165,6 +165,14 @@ bool WriteTarget::changedFrom(const FileStamp& stamp) {
     return DigestOf(bytes) != stamp.digest;
 }
 
+bool WriteTarget::holds(std::uint64_t size, std::uint64_t digest) {
+    WindowsFile file(::CreateFileW(found_->target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string bytes;
+    return file.valid() && ::GetFileType(file.handle()) == FILE_TYPE_DISK && file.readAll(bytes) &&
+           bytes.size() == size && DigestOf(bytes) == digest;
+}
+
 FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
     const std::string& path = found_->path;
     const std::wstring& target = found_->target;

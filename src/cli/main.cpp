@@ -1,6 +1,7 @@
 // zorozod: the editor's core for batch work on toolbox files.
 #include "base/CodePage.h"
 #include "base/Error.h"
+#include "base/Journal.h"
 #include "base/TextLines.h"
 #include "base/Version.h"
 #include "cli/Process.h"
@@ -304,6 +305,11 @@ int Run(const Call& call) {
     if (call.out && !CommandTakes(command, "-o")) misplaced = "-o";
     for (const std::string& flag : call.flags)
         if (misplaced.empty() && !CommandTakes(command, flag)) misplaced = flag;
+    // A command that writes a file first finishes what a killed write of this user left.
+    const bool writes =
+        command == "sync" || ((command == "export" || command == "import") && call.out && *call.out != "-");
+    if (known && misplaced.empty() && writes)
+        for (const std::string& told : FinishKilledWrites()) Say(told);
     if (known && misplaced.empty()) {
         if (command == "check" && !files.empty()) return Check(files, call.has("--json"));
         if (command == "report" && files.size() == 1) return Report(files[0]);

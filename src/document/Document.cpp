@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileRead.h"
+#include "base/Journal.h"
 #include "file/ToolBoxFile.h"
 #include "model/Validation.h"
 #include "usecases/SaveRun.h"
@@ -72,6 +73,8 @@ void Document::select(int row) {
 }
 
 ScreenRect Document::readStartupSettings() {
+    // What a killed write of this user left is finished first.
+    for (const std::string& told : FinishKilledWrites()) prompts_.notify(kMessageCaption, told);
     const StartupSettings stored = ReadStartupSettings(settings_);
     backup_ = {stored.backupDay, stored.backupMonth, stored.backupYear};
     // The last file is reopened only when it can be opened for reading; one

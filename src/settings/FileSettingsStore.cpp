@@ -154,7 +154,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kLockWait;
         while (::flock(folder_.get(), LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // often: a writer lets go only briefly
         }
         locked_ = true;
     }
