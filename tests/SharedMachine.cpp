@@ -125,6 +125,9 @@ ProcessResult RunProgramAs(const User& user, mode_t mask, const std::vector<std:
                                     "--reuid=" + std::to_string(user.uid),
                                     "--regid=" + std::to_string(user.gid),
                                     "--init-groups",
+                                    "/usr/bin/env",
+                                    "-u",
+                                    "XDG_STATE_HOME",  // the user's own state folder, in the user's home
                                     "/bin/sh",
                                     "-c",
                                     std::string("umask ") + octal + " && exec \"$@\"",
