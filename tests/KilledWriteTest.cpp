@@ -42,11 +42,14 @@ std::string WithoutDateLine(const std::string& bytes) {
     return at == std::string::npos || end == std::string::npos ? bytes : bytes.substr(0, at) + bytes.substr(end);
 }
 
-// Starts `argv` as `user` in `folder`, its output thrown away; gives its id.
-pid_t StartAs(const User& user, const std::vector<std::string>& argv, const std::string& folder) {
+// Starts `argv` as `user` in `folder` with the state folder `state`, its
+// output thrown away; gives its id.
+pid_t StartAs(const User& user, const std::vector<std::string>& argv, const std::string& folder,
+              const std::string& state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (!BecomeUser(user, 022) || ::chdir(folder.c_str()) != 0) ::_exit(125);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 1);
         ::dup2(null, 2);
@@ -59,9 +62,9 @@ pid_t StartAs(const User& user, const std::vector<std::string>& argv, const std:
     return pid;
 }
 
-// The user's journals and their writers' leftovers in the state folder.
-std::vector<std::string> Journals(const User& user) {
-    const fs::path folder = fs::path("/home") / user.name / ".local/state/zorozod-editor";
+// The journals and their writers' leftovers in the state folder `state`.
+std::vector<std::string> Journals(const std::string& state) {
+    const fs::path folder = fs::path(state) / "zorozod-editor";
     std::vector<std::string> names;
     if (!fs::exists(folder)) return names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -70,6 +73,14 @@ std::vector<std::string> Journals(const User& user) {
 
 class KilledWrite : public SharedMachine {
 protected:
+    // A state folder of the user's own for this test alone, so that no other
+    // test's writes as that user finish this test's killed writes, nor the reverse.
+    std::string StateOf(const User& user) { return Folder("state-" + user.name, user.uid, user.gid, 0700); }
+    std::vector<std::string> As(const std::string& state, std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"/usr/bin/env", "XDG_STATE_HOME=" + state});
+        return argv;
+    }
+
     struct Counts {
         int runs = 0, killed = 0, mixedAfterKill = 0, mixedAfterNextCommand = 0, leftAfterNextCommand = 0;
     };
@@ -83,6 +94,7 @@ protected:
                         const std::string& oldBytes, const std::string& newBytes, int runs) {
         Counts counts;
         std::mt19937 rng(20261213);
+        const std::string state = StateOf(user);
         const std::string folder = fs::path(target).parent_path().string();
         const std::string scratch = "/home/" + user.name + "/scratch.box";
         const std::string csv = "/home/" + user.name + "/one.csv";
@@ -96,7 +108,7 @@ protected:
             }
             const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
             ::inotify_add_watch(watch, watched.c_str(), mask);
-            const pid_t writer = StartAs(user, write, folder);
+            const pid_t writer = StartAs(user, write, folder, state);
             pollfd events{watch, POLLIN, 0};
             if (::poll(&events, 1, 10000) == 1) {
                 std::this_thread::sleep_for(
@@ -111,14 +123,15 @@ protected:
             if (afterKill != WithoutDateLine(oldBytes) && afterKill != WithoutDateLine(newBytes))
                 ++counts.mixedAfterKill;
             // The same user's next writing command finishes what the kill left.
-            const ProcessResult next = RunProgramAs(user, 022, {tool, "import", csv, "-o", scratch}, 60, folder);
+            const ProcessResult next =
+                RunProgramAs(user, 022, As(state, {tool, "import", csv, "-o", scratch}), 60, folder);
             EXPECT_EQ(next.exitCode, 0) << next.err;
             const std::string afterNext = WithoutDateLine(ReadFile(target));
             if (afterNext != WithoutDateLine(oldBytes) && afterNext != WithoutDateLine(newBytes)) {
                 ++counts.mixedAfterNextCommand;
                 ADD_FAILURE() << "run " << run << " left a file that is neither the old nor the new one";
             }
-            std::vector<std::string> left = Journals(user);
+            std::vector<std::string> left = Journals(state);
             for (const auto& e : fs::directory_iterator(folder))
                 if (e.path().filename().string().front() == '.') left.push_back(e.path().string());
             if (!left.empty()) {
@@ -185,9 +198,12 @@ TEST_F(KilledWrite, AJournalPlantedAsALinkOrByAnotherUserIsNeverActedOn) {
                                 "\nold 23 1\nnew 1 1\n--\n#!/bin/sh\necho planted\n";
     const std::string csv = File("/home/" + planner2.name + "/one.csv", planner2.uid, planner2.gid, 0644,
                                  FormatCsv(Roster(1, "one"), false));
-    const fs::path state = fs::path("/home") / planner2.name / ".local/state/zorozod-editor";
+    const std::string base = StateOf(planner2);
+    const fs::path state = fs::path(base) / "zorozod-editor";
     // the state folder as the planner's first write made it
-    ASSERT_EQ(RunProgramAs(planner2, 022, {tool, "import", csv, "-o", folder + "/first.box"}, 60, folder).exitCode, 0);
+    ASSERT_EQ(
+        RunProgramAs(planner2, 022, As(base, {tool, "import", csv, "-o", folder + "/first.box"}), 60, folder).exitCode,
+        0);
     ASSERT_TRUE(fs::is_directory(state));
     EXPECT_EQ(Status(state.string()).st_mode & 07777, 0700u);
     struct Plant {

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -87,6 +88,12 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     const ScreenRect stored = document_.readStartupSettings();
     const QRect area = screen()->availableVirtualGeometry();
     const ScreenRect placed = FitOnScreens(stored, {area.x(), area.y(), area.width(), area.height()});
+    // Unsaved changes are kept in the user's own state folder a few seconds
+    // after they are made; the writing goes on beside the editing.
+    keepTimer_ = new QTimer(this);
+    connect(keepTimer_, &QTimer::timeout, this,
+            [this] { RunCommand(desktop_, [this] { document_.keepUnsavedWork(); }); });
+    keepTimer_->start(kKeepUnsavedWorkEvery);
     move(placed.left, placed.top);
     resize(placed.width, placed.height);
     // Each control answers to the name the program's design gives it.

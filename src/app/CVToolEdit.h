@@ -15,12 +15,16 @@
 #include <memory>
 
 class QAction;
+class QTimer;
 class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
 
 namespace zorozod {
+
+// How often the main window keeps the document's unsaved changes, in milliseconds.
+inline constexpr int kKeepUnsavedWorkEvery = 2000;
 
 class TCVToolBoxEdit : public QMainWindow, private DocumentObserver {
     Q_OBJECT
@@ -85,6 +89,8 @@ private:
     Desktop& desktop_;
     WindowPrompts prompts_;
     Document document_;
+    // Every few seconds the document's unsaved state is kept against a crash.
+    QTimer* keepTimer_ = nullptr;
     // Before the document goes, the model that observes it.
     std::unique_ptr<AbsenceGridModel> model_;
 };

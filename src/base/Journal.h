@@ -4,6 +4,8 @@
 // neither old nor new), and the name of a temporary file (removed).
 #pragma once
 
+#include "base/UserState.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,13 +13,6 @@
 #include <vector>
 
 namespace zorozod {
-
-// The user's own state folder: $XDG_STATE_HOME/zorozod-editor, else
-// ~/.local/state/zorozod-editor (the home folder as the system knows the
-// user), made when missing. It must be the user's own folder, reached
-// through no link, and no one else's to write; it is made 0700. Nothing when
-// it cannot be had, and then `reason` says why.
-std::string UserStateFolder(std::string& reason);
 
 // The record of one write under way: made (and flushed to disk) before the
 // write touches anything, removed once it is done or undone.

@@ -49,6 +49,7 @@ void Document::changeTable(const TableChange& change, Change&& apply) {
         throw;
     }
     if (change.kind == TableChange::Kind::Reset) selectedRow_ = 0;  // a new table has no selection yet
+    ++changes_;
     for (DocumentObserver* o : observers_) o->tableChanged(change);
 }
 
@@ -63,6 +64,44 @@ void Document::setTitle(std::string title) {
 
 std::string ChangedOnDiskQuestion(std::string_view foundPath) {
     return std::string(kChangedOnDiskQuestion) + "\n\n" + std::string(foundPath);
+}
+
+std::string UnsavedWorkQuestion(std::string_view file) {
+    return "The Changes made to " + std::string(file) +
+           " were not Saved when the ZoroZod Editor last closed. Do you want to Recover them.";
+}
+
+void Document::setChanged(bool changed) {
+    fileChanged_ = changed;
+    ++changes_;
+    if (changed) return;
+    // Nothing unsaved: what was kept goes.
+    keptChanges_ = changes_;
+    if (unsaved_) unsaved_->forget();
+}
+
+void Document::keepUnsavedWork() {
+    if (!fileChanged_ || keptChanges_ == changes_) return;
+    if (!unsaved_) unsaved_ = std::make_unique<UnsavedWork>();
+    unsaved_->keep(currentFileName_, table_);  // a copy: the writing goes on beside the editing
+    keptChanges_ = changes_;
+}
+
+void Document::offerLeftWork() {
+    std::optional<LeftWork> left = UnsavedWork::left(currentFileName_);
+    if (!left) return;
+    if (!prompts_.askYesNo(kMessageCaption,
+                           UnsavedWorkQuestion(currentFileName_.empty() ? "Untitled" : currentFileName_))) {
+        UnsavedWork::discard(*left);
+        return;
+    }
+    replaceTable(std::move(left->table));
+    select(1);
+    lastClickedRow_ = 1;
+    setChanged(true);
+    keepUnsavedWork();  // this editor's own now, before the left copy goes
+    unsaved_->flush();
+    UnsavedWork::discard(*left);
 }
 
 std::string Document::printJobTitle() const { return currentFileName_.empty() ? "Untitled" : currentFileName_; }
@@ -82,6 +121,11 @@ ScreenRect Document::readStartupSettings() {
     try {
         if (!stored.lastDir.empty() && CanOpenForReading(stored.lastDir) && LoadToolBoxFile(stored.lastDir))
             currentFileName_ = stored.lastDir;
+    } catch (const std::bad_alloc&) {
+        prompts_.showError(kNotEnoughMemoryMessage);
+    }
+    try {
+        offerLeftWork();
     } catch (const std::bad_alloc&) {
         prompts_.showError(kNotEnoughMemoryMessage);
     }
@@ -295,6 +339,11 @@ void Document::setRow(int row, const AbsenceCells& cells) {
 
 bool Document::close(const ScreenRect& placement) {
     if (!saveChangesFirst(kSaveChangesQuestion, true)) return false;
+    // Closed as the user said: nothing unsaved is kept against a crash.
+    if (unsaved_) {
+        unsaved_->forget();
+        unsaved_->flush();
+    }
     Guarded([&] {
         SettingsKey key(settings_);
         key->writeInteger(setting::kX, placement.left);

@@ -7,11 +7,14 @@
 
 #include "base/FileStamp.h"
 #include "document/Prompts.h"
+#include "document/UnsavedWork.h"
 #include "file/DailyBackup.h"
 #include "model/AbsenceTable.h"
 #include "model/Validation.h"
 #include "settings/SettingsStore.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +40,9 @@ inline constexpr std::string_view kChangedOnDiskQuestion =
 std::string ChangedOnDiskQuestion(std::string_view foundPath);
 inline constexpr std::string_view kErrorsWarning =
     "There are Errors in the Absences. Please Correct them before Importing into Corvane. Saving File";
+// The question at start-up about work an editor left unsaved, naming the
+// document's file ("Untitled" for an untitled document).
+std::string UnsavedWorkQuestion(std::string_view file);
 inline constexpr std::string_view kSelectRowFirst = "You Need to Select a Row to Delete First";
 inline constexpr std::string_view kKeepOneAbsence = "You Must Have at least One Absence";
 
@@ -102,8 +108,17 @@ public:
     FileChoice OpenDialog2;
 
     // Start-up: the settings read in one guarded sequence and the last file
-    // reopened (not validated). Gives the window's placement as stored.
+    // reopened (not validated); then, where an editor of this user left work
+    // of that file (or of an untitled document) unsaved, the question whether
+    // to recover it: Yes makes it the document, changed and not yet saved.
+    // Gives the window's placement as stored.
     ScreenRect readStartupSettings();
+
+    // Keeps the document's unsaved state where a crash, a killed session or a
+    // power cut cannot take it (the user's own state folder), written in the
+    // background; nothing when nothing changed since the last time. The
+    // editor calls it every few seconds.
+    void keepUnsavedWork();
 
     // Reads a toolbox file into the table; false, after its message, when the
     // file is refused or cannot be read, and then nothing has changed.
@@ -139,7 +154,8 @@ private:
     void changeTable(const TableChange& change, Change&& apply);
     void replaceTable(AbsenceTable table);
     void setTitle(std::string title);
-    void setChanged(bool changed) { fileChanged_ = changed; }
+    void setChanged(bool changed);
+    void offerLeftWork();
     // The question about saving the changes; false when the command is to stop.
     bool saveChangesFirst(std::string_view question, bool yesNoCancel);
     void readLastDir(FileChoice& dialog, std::string_view name);
@@ -159,6 +175,10 @@ private:
     int selectedRow_ = 0;
     // What the file held when this document last read or wrote it.
     std::optional<FileStamp> diskStamp_;
+    // The unsaved state kept against a crash, made on first need; the count
+    // of changes made, and how many of them the kept state holds.
+    std::unique_ptr<UnsavedWork> unsaved_;
+    std::uint64_t changes_ = 0, keptChanges_ = 0;
     // The last day's backup this document tried to make: the day and the copy's path.
     std::optional<std::pair<BackupDate, std::string>> backupTried_;
 };

@@ -4,6 +4,7 @@
 #include "base/FileStamp.h"
 #include "base/Journal.h"
 #include "base/SafeFile.h"
+#include "base/UserState.h"
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +233,99 @@ std::string Header(const std::string& kind) {
 }
 
 }  // namespace
+
+bool WriteStateFile(const std::string& name, std::string_view bytes) {
+    std::string where, reason;
+    const FileDescriptor folder = OpenStateFolder(where, reason);
+    if (!folder.valid()) return false;
+    const std::string temp = "." + name + "." + UniqueName() + ".tmp";
+    struct stat st {};
+    FileDescriptor file = OpenRegularFileAt(folder.get(), temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, st, 0600);
+    if (!file.valid()) return false;
+    const bool written = WriteAllAndSync(file.get(), bytes);
+    file = FileDescriptor();
+    if (!written || ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0) {
+        ::unlinkat(folder.get(), temp.c_str(), 0);
+        return false;
+    }
+    ::fsync(folder.get());
+    return true;
+}
+
+std::optional<std::string> ReadStateFile(const std::string& name) {
+    std::string where, reason;
+    const FileDescriptor folder = OpenStateFolder(where, reason);
+    if (!folder.valid()) return std::nullopt;
+    struct stat st {};
+    const FileDescriptor file = OpenRegularFileAt(folder.get(), name, O_RDONLY | O_NOFOLLOW, st);
+    if (!file.valid() || st.st_uid != ::geteuid() || st.st_nlink != 1) return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_size) > MemoryForFiles()) throw std::bad_alloc();
+    std::string bytes;
+    if (!ReadAll(file.get(), bytes, static_cast<std::size_t>(st.st_size), static_cast<std::size_t>(st.st_size)))
+        return std::nullopt;
+    return bytes;
+}
+
+void RemoveStateFile(const std::string& name) {
+    std::string where, reason;
+    const FileDescriptor folder = OpenStateFolder(where, reason);
+    if (folder.valid() && ::unlinkat(folder.get(), name.c_str(), 0) == 0) ::fsync(folder.get());
+}
+
+std::vector<std::string> StateFileNames(const std::string& prefix) {
+    std::vector<std::string> names;
+    std::string where, reason;
+    const FileDescriptor folder = OpenStateFolder(where, reason);
+    if (!folder.valid()) return names;
+    DIR* list = ::fdopendir(::dup(folder.get()));
+    if (!list) return names;
+    for (const dirent* entry; (entry = ::readdir(list));)
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix) names.emplace_back(entry->d_name);
+    ::closedir(list);
+    return names;
+}
+
+struct HeldStateFile::Hold {
+    FileDescriptor folder;
+    FileDescriptor file;
+    std::string name;
+    ~Hold() {
+        if (folder.valid() && file.valid()) ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+};
+
+HeldStateFile::HeldStateFile() : hold_(std::make_unique<Hold>()) {}
+HeldStateFile::HeldStateFile(HeldStateFile&&) noexcept = default;
+HeldStateFile& HeldStateFile::operator=(HeldStateFile&&) noexcept = default;
+HeldStateFile::~HeldStateFile() = default;
+
+std::optional<HeldStateFile> HeldStateFile::Take(const std::string& name) {
+    HeldStateFile held;
+    std::string where, reason;
+    held.hold_->folder = OpenStateFolder(where, reason);
+    if (!held.hold_->folder.valid()) return std::nullopt;
+    struct stat st {};
+    held.hold_->file = OpenRegularFileAt(held.hold_->folder.get(), name, O_RDONLY | O_CREAT | O_NOFOLLOW, st, 0600);
+    if (!held.hold_->file.valid() || st.st_uid != ::geteuid() ||
+        ::flock(held.hold_->file.get(), LOCK_EX | LOCK_NB) != 0) {
+        held.hold_->file = FileDescriptor();
+        return std::nullopt;
+    }
+    held.hold_->name = name;
+    return held;
+}
+
+bool HeldStateFile::Held(const std::string& name) {
+    std::string where, reason;
+    const FileDescriptor folder = OpenStateFolder(where, reason);
+    if (!folder.valid()) return false;
+    struct stat st {};
+    const FileDescriptor file = OpenRegularFileAt(folder.get(), name, O_RDONLY | O_NOFOLLOW, st);
+    if (!file.valid()) return false;
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    ::flock(file.get(), LOCK_UN);
+    return false;
+}
 
 WriteJournal::WriteJournal() = default;
 WriteJournal::WriteJournal(WriteJournal&&) noexcept = default;
