@@ -2,6 +2,7 @@
 // Each reports `per_row`, the time per absence row.
 #include "BenchTables.h"
 #include "base/TextLines.h"
+#include "document/UnsavedWork.h"
 #include "file/ToolBoxFile.h"
 #include "model/Validation.h"
 #include "print/ReportLines.h"
@@ -118,6 +119,43 @@ void BM_Sync(benchmark::State& state) {
     PerRow(state);
 }
 
+// Keeping the unsaved work of an edited table against a crash: what the
+// editing waits for (a copy of the table handed over), and the writing that
+// goes on beside it (to the user's state folder, here a temporary one).
+void BM_KeepUnsavedWork(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "zorozod-bench-state";
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    const AbsenceTable table = ValidatedTable(static_cast<int>(state.range(0)));
+    {
+        UnsavedWork work;
+        for (auto _ : state) {
+            work.keep("/crew/Pilots.box", table);  // what the editing waits for
+            state.PauseTiming();
+            work.flush();
+            state.ResumeTiming();
+        }
+    }
+    std::filesystem::remove_all(folder);
+    PerRow(state);
+}
+
+void BM_KeepUnsavedWorkWrite(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "zorozod-bench-state";
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    const AbsenceTable table = ValidatedTable(static_cast<int>(state.range(0)));
+    {
+        UnsavedWork work;
+        for (auto _ : state) {
+            work.keep("/crew/Pilots.box", table);
+            work.flush();  // the writing beside the editing, whole
+        }
+    }
+    std::filesystem::remove_all(folder);
+    PerRow(state);
+}
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadAndSplit) SIZES;
 BENCHMARK(BM_Load) SIZES;
@@ -125,6 +163,8 @@ BENCHMARK(BM_ValidateAll) SIZES;
 BENCHMARK(BM_Write) SIZES;
 BENCHMARK(BM_BuildReport) SIZES;
 BENCHMARK(BM_Sync) SIZES;
+BENCHMARK(BM_KeepUnsavedWork) SIZES;
+BENCHMARK(BM_KeepUnsavedWorkWrite) SIZES;
 
 }  // namespace
 

@@ -79,10 +79,18 @@ UnsavedWork::~UnsavedWork() {
     writer_.join();
 }
 
-void UnsavedWork::keep(std::string path, AbsenceTable table) {
+void UnsavedWork::keep(std::string path, const AbsenceTable& table) {
+    std::unique_ptr<AbsenceTable> copy;
     {
         std::lock_guard lock(mutex_);
-        pending_ = Pending{std::move(path), std::move(table)};
+        copy = pending_ ? std::move(pending_) : std::move(spare_);  // neither is being written
+    }
+    if (!copy) copy = std::make_unique<AbsenceTable>();
+    *copy = table;  // into the memory the earlier copy took: no page of it is new
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(copy);
+        pendingPath_ = std::move(path);
         forget_ = false;
     }
     wake_.notify_all();
@@ -107,14 +115,15 @@ void UnsavedWork::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || pending_ || forget_; });
         if (pending_) {
-            Pending work = std::move(*pending_);
-            pending_.reset();
+            std::unique_ptr<AbsenceTable> table = std::move(pending_);
+            const std::string path = pendingPath_;
             busy_ = true;
             lock.unlock();
             // Only while this editor holds its place: another would take the work for left.
-            if (held_->file) WriteStateFile(name_, Format(work.path, work.table));
+            if (held_->file) WriteStateFile(name_, Format(path, *table));
             lock.lock();
             busy_ = false;
+            if (!spare_) spare_ = std::move(table);
         } else if (forget_) {
             forget_ = false;
             busy_ = true;

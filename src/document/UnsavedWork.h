@@ -34,8 +34,8 @@ public:
 
     // Keeps `table`, the unsaved state of the document of the file `path`
     // (empty: untitled): written in the background, so that the caller
-    // never waits for the writing.
-    void keep(std::string path, AbsenceTable table);
+    // waits only for a copy, into memory that earlier copies took already.
+    void keep(std::string path, const AbsenceTable& table);
     // The document has nothing unsaved any more: what was kept goes.
     void forget();
     // Waits until everything handed over is written or gone.
@@ -56,11 +56,9 @@ private:
     std::unique_ptr<Held> held_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    struct Pending {
-        std::string path;
-        AbsenceTable table;
-    };
-    std::optional<Pending> pending_;
+    // What is still to be written, and the memory of a table written before.
+    std::string pendingPath_;
+    std::unique_ptr<AbsenceTable> pending_, spare_;
     bool forget_ = false;
     bool busy_ = false;
     bool stop_ = false;

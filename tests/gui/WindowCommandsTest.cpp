@@ -69,3 +69,41 @@ TEST_F(WindowCommands, ExitAndTheCloseButtonAskAboutChanges) {
 
 }  // namespace
 }  // namespace zorozod::test
+
+namespace zorozod::test {
+namespace {
+
+// The window keeps the document's unsaved changes a few seconds after they
+// are made, in the user's own state folder, and a close as the user says
+// leaves nothing there.
+TEST_F(WindowCommands, UnsavedChangesAreKeptWithinSecondsAndACloseLeavesNothing) {
+    const std::string state = dir.file("state");
+    std::filesystem::create_directory(state);
+    const char* before = std::getenv("XDG_STATE_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::filesystem::path kept = std::filesystem::path(state) / "zorozod-editor";
+    auto work = [&] {
+        int n = 0;
+        if (std::filesystem::exists(kept))
+            for (const auto& e : std::filesystem::directory_iterator(kept)) n += e.path().extension() == ".work";
+        return n;
+    };
+    const std::string five = writeBox("five.box", FiveAbsences());
+    TCVToolBoxEdit& w = start();
+    desktop.files.push_back(Q(five));
+    Control<QAction>(&w, "Open1")->trigger();
+    QTest::qWait(kKeepUnsavedWorkEvery + 500);
+    EXPECT_EQ(work(), 0);  // nothing unsaved: nothing kept
+    Control<QAction>(&w, "AddItem1")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(work(), 1, 10000);
+    desktop.yesNoCancel.push_back(Desktop::Answer::No);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(work(), 0);
+    desktop.take();
+    if (saved.empty()) ::unsetenv("XDG_STATE_HOME");
+    else ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace zorozod::test
