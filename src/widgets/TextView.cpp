@@ -1,5 +1,7 @@
 #include "widgets/TextView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
@@ -16,11 +18,11 @@ QString TextView::held(QString text) const {
 QString TextView::heldText() const { return held(toPlainText()); }
 
 void TextView::copyAllToClipboard() {
-    setReadOnly(false);
-    selectAll();
-    cut();
-    paste();
-    setReadOnly(true);
+    // What select all, cut and paste back leave: the clipboard holds the whole
+    // text (nothing, when the window shows nothing: never what another
+    // program put there), the window the same text, the caret at its end.
+    QGuiApplication::clipboard()->setText(heldText());
+    moveCursor(QTextCursor::End);
 }
 
 QMimeData* TextView::createMimeDataFromSelection() const {

@@ -14,7 +14,8 @@ public:
 
     // The whole text as it is copied: every line followed by the line ending.
     QString heldText() const;
-    // Copy to Clipboard: editable, select all, cut, paste back, read-only again.
+    // Copy to Clipboard: the clipboard holds the whole text (empty when the
+    // window is), and the window shows what it showed, the caret at its end.
     void copyAllToClipboard();
 
 protected:

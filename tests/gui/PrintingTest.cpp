@@ -117,6 +117,12 @@ TEST_F(Printing, CopyToClipboardCopiesTheWholeTextAndLeavesTheViewAsItWas) {
         EXPECT_FALSE(Control<TextView>(&form, "RichEdit1")->textCursor().hasSelection());
         EXPECT_TRUE(Control<TextView>(&form, "RichEdit1")->textCursor().atEnd());
     }
+    // a report without a line: another program's text on the clipboard is neither pasted nor kept
+    TPrintingForm empty(&w, desktop, {}, w.document().printJobTitle());
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    Control<QAction>(&empty, "CopytoClipboard1")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    EXPECT_EQ(Control<TextView>(&empty, "RichEdit1")->toPlainText(), QString());
 }
 
 TEST_F(PrintToPdf, PrintWritesTheWholeReportUnderTheFilesName) {

@@ -69,6 +69,16 @@ TEST_F(SyncCommand, TheSyncInfoWindowNamesTheReportAsTheFileSystemDoes) {
                                 "Synchronized Code S\u00e9"));
 }
 
+TEST_F(SyncCommand, AnEmptyLogCopiesAsNothingAndStaysEmpty) {
+    // the window after "Error in LIS File." for a report that could not be read
+    TInfoForm info(nullptr);
+    info.setLog("");
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    Control<QPushButton>(&info, "CopyButton")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    EXPECT_EQ(Control<TextView>(&info, "RichEdit1")->toPlainText(), QString());
+}
+
 TEST_F(SyncCommand, TheSyncInfoWindowShowsAndCopiesTheLog) {
     TCVToolBoxEdit& w = start();
     TInfoForm info(&w);
