@@ -5,6 +5,7 @@
 // saver's own that grants no more access than the saved file.
 #include "SharedMachine.h"
 #include "base/SafeFile.h"
+#include "file/CsvFile.h"
 
 #include <algorithm>
 #include <csignal>
@@ -231,6 +232,50 @@ TEST_F(SharedFolderSave, TheBackupIsAFileOfTheSaversOwnThatGrantsNoMoreThanTheSa
     fs::create_directory(backup);
     EXPECT_EQ(backUp(planner1, pilots), "Cannot create file " + backup);
     EXPECT_EQ(Entries(backups), std::vector<std::string>{fs::path(backup).filename().string()});
+}
+
+}  // namespace
+}  // namespace zorozod::test
+
+namespace zorozod::test {
+namespace {
+
+// A toolbox its owner made read-only stays as it is: its folder would let a
+// new file take its name, but the file itself says no; for root a file
+// without any write bit is read-only too.
+TEST_F(SharedFolderSave, AReadOnlyToolboxIsNeverReplaced) {
+    const std::string tool = Installed(ZOROZOD_EXE);
+    struct Case {
+        std::string name;
+        const User* saver;
+        mode_t mode;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"its owner, mode 0444", &planner1, 0444, "Cannot create file"},
+        {"its owner, mode 0400", &planner1, 0400, "Cannot create file"},
+        {"root, mode 0444", &kRoot, 0444, "Cannot create file"},
+        {"root, mode 0644", &kRoot, 0644, "saved"},
+        {"its owner, mode 0644", &planner1, 0644, "saved"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder("own" + std::to_string(++n), planner1.uid, planner1.gid, 0755);
+        const std::string path = File(folder + "/Pilots.box", planner1.uid, planner1.gid, c.mode, kOld);
+        const std::string saved = Saving(*c.saver, path, kNew);
+        EXPECT_EQ(saved.substr(0, c.outcome.size()), c.outcome) << saved;
+        EXPECT_EQ(ReadFile(path), c.outcome == "saved" ? kNew : kOld);
+        EXPECT_EQ(Status(path).st_mode & 07777, c.mode);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"Pilots.box"});
+        if (c.outcome == "saved") continue;
+        // and through the tool, which says so and writes nothing
+        File(folder + "/x.csv", planner1.uid, planner1.gid, 0644, FormatCsv(Table({ValidRow("ANL", "AL")}), false));
+        const ProcessResult imported = RunProgramAs(*c.saver, 022, {tool, "import", folder + "/x.csv", "-o", path}, 60);
+        EXPECT_EQ(imported.exitCode, 1);
+        EXPECT_EQ(imported.err.rfind("Cannot create file " + path + "\n", 0), 0u) << imported.err;
+        EXPECT_EQ(ReadFile(path), kOld);
+    }
 }
 
 }  // namespace

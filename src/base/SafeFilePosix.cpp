@@ -426,6 +426,17 @@ FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
     }
     const struct stat& st = f.place.st;
     if (S_ISREG(st.st_mode)) {
+        // A file the saver may not write stays as it is, even where its folder
+        // would let a new file take its name: its mode bits or its access
+        // control list deny the write; for root, a file without a write bit
+        // is read-only, as such a file is on Windows for an administrator.
+        const bool writable = ::geteuid() == 0 ? (st.st_mode & 0222) != 0
+                                               : ::faccessat(f.place.folder.get(), f.place.name.c_str(), W_OK,
+                                                             AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+        if (!writable) {
+            errno = EACCES;
+            CannotCreate(f.path);
+        }
         if (const auto stamp = f.replaceByRename(bytes)) return *stamp;
         return f.writeInPlace(bytes);
     }

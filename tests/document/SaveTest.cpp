@@ -280,3 +280,28 @@ TEST_F(Save, AFileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo) {
 
 }  // namespace
 }  // namespace zorozod::test
+
+namespace zorozod::test {
+namespace {
+
+TEST_F(Save, AReadOnlyToolboxIsNeitherWrittenNorBackedUp) {
+    Document& d = openIn("crew", FiveAbsences());
+    const std::string path = d.CurrentFileName();
+    const std::string before = ReadFile(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);  // for the owner and for root alike: no write bit at all
+    d.addItem();
+    at(9, 10);
+    run(&Document::save);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{kErrorsWarning, "error: Cannot create file " + path}));
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "crew/ZoroZod Editor Backup"));
+    EXPECT_TRUE(d.FileChanged());
+    // Save As onto it says the same
+    prompts.files.push_back(path);
+    run(&Document::saveAs);
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{"save", kErrorsWarning, "error: Cannot create file " + path}));
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+}  // namespace
+}  // namespace zorozod::test
