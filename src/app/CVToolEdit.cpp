@@ -247,6 +247,12 @@ void TCVToolBoxEdit::buildWindow() {
     });
     if (auto* corner = AbsGrid->findChild<QAbstractButton*>())
         new CornerHeading(corner, CellToText(document_.table().cell(0, kThreeCharCode)));
+    // The highlight is always where the document's selection is: a press on
+    // empty space, or one that would unselect the row, leaves it there, so
+    // that Delete Item never acts on a row that does not look selected.
+    connect(AbsGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!AbsGrid->selectionModel()->hasSelection() && document_.selectedRow() >= 1) selectionChanged();
+    });
     connect(AbsGrid, &AbsenceGrid::mouseDown, this, [this](Qt::MouseButton button, const QPoint& position) {
         RunCommand(desktop_, [&] { AbsGridMouseDown(button, position); });
     });
@@ -300,7 +306,7 @@ void TCVToolBoxEdit::DeleteItem1Click() { document_.deleteItem(); }
 
 void TCVToolBoxEdit::AbsGridMouseDown(Qt::MouseButton, const QPoint& position) {
     const QModelIndex cell = AbsGrid->indexAt(position);
-    if (!cell.isValid()) return;  // the headings and the fixed column are not cells of the viewport
+    if (!cell.isValid()) return;  // the headings, the fixed column and empty space are not cells
     document_.press(AbsenceGridModel::gridRow(cell.row()));
 }
 

@@ -116,6 +116,17 @@ TEST_F(Grid, TheHeadingsTheFixedColumnAndEmptySpaceAreNoCells) {
     EXPECT_EQ(w.document().LastClickedRow(), 2);
     EXPECT_EQ(w.selectedRow(), 2);  // a fixed cell is never selected
     EXPECT_FALSE(w.document().FileChanged());
+    // the highlight stays on the selected row: what Delete Item removes is what the planner sees
+    AbsenceGrid* grid = Control<AbsenceGrid>(&w, "AbsGrid");
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    // a Ctrl press on the selected row, which would unselect it, leaves it selected too
+    QTest::keyClick(grid, Qt::Key_Down);  // row 3 selected; the last press stays on row 2
+    ASSERT_EQ(w.selectedRow(), 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid->visualRect(w.gridModel().index(2, 3)).center());
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, {}));
+    EXPECT_EQ(w.selectedRow(), 3);
     // a press on the fixed column of the same row opens nothing either
     QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, QPoint(10, fixed->sectionViewportPosition(1) + 5));
     EXPECT_FALSE(w.document().FileChanged());
