@@ -2,10 +2,12 @@
 // Each reports `per_row`, the time per absence row.
 #include "BenchTables.h"
 #include "base/TextLines.h"
+#include "document/Document.h"
 #include "document/UnsavedWork.h"
 #include "file/ToolBoxFile.h"
 #include "model/Validation.h"
 #include "print/ReportLines.h"
+#include "settings/FileSettingsStore.h"
 #include "sync/SyncFromReport.h"
 
 #include <benchmark/benchmark.h>
@@ -156,6 +158,53 @@ void BM_KeepUnsavedWorkWrite(benchmark::State& state) {
     PerRow(state);
 }
 
+// A document as the editor drives it, its questions answered at once: for
+// the history's costs.
+class QuietPrompts : public Prompts {
+public:
+    std::string report;
+    void notify(std::string_view, std::string_view) override {}
+    void showError(std::string_view) override {}
+    bool askYesNo(std::string_view, std::string_view) override { return true; }
+    Answer askYesNoCancel(std::string_view, std::string_view) override { return Answer::No; }
+    std::optional<std::string> chooseFileToOpen(const FileChoice&) override { return report; }
+    std::optional<std::string> chooseFileToSave(const FileChoice&) override { return std::nullopt; }
+    std::optional<AbsenceCells> editAbsence(int, const AbsenceCells& cells) override { return cells; }
+    void showSyncLog(std::string_view, std::string_view) override {}
+    SaveTime now() override { return {}; }
+    DatePatterns datePatterns() override { return {"dd/MM/yyyy", "HH:mm:ss"}; }
+};
+
+// Undo of a whole synchronisation, and what the history holds after it
+// and a few edits (counter history_MB).
+void BM_UndoSync(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const auto folder = std::filesystem::temp_directory_path() / "zorozod-bench-state";
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    QuietPrompts prompts;
+    prompts.report = ReportFor(rows);
+    FileSettingsStore settings((folder / "settings.reg").string());
+    Document d(prompts, settings);
+    d.openFile(FileOf(rows));
+    double historyMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.sync();
+        for (int r = 1; r <= 5; ++r) {
+            d.select(r);
+            d.press(r);
+            d.press(r);  // an edit through the dialog, kept as it is
+        }
+        historyMB = static_cast<double>(d.historyBytes()) / (1 << 20);
+        for (int r = 1; r <= 5; ++r) d.undo();
+        state.ResumeTiming();
+        d.undo();  // the synchronisation
+    }
+    state.counters["history_MB"] = historyMB;
+    std::filesystem::remove_all(folder);
+}
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadAndSplit) SIZES;
 BENCHMARK(BM_Load) SIZES;
@@ -165,6 +214,7 @@ BENCHMARK(BM_BuildReport) SIZES;
 BENCHMARK(BM_Sync) SIZES;
 BENCHMARK(BM_KeepUnsavedWork) SIZES;
 BENCHMARK(BM_KeepUnsavedWorkWrite) SIZES;
+BENCHMARK(BM_UndoSync)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

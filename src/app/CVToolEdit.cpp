@@ -83,6 +83,7 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     document_.addObserver(this);
     titleChanged();
     selectionChanged();
+    historyChanged();
     // A placement that would put the window off every screen, or make it larger
     // than they are (and so too costly to draw), is brought onto them.
     const ScreenRect stored = document_.readStartupSettings();
@@ -168,6 +169,15 @@ void TCVToolBoxEdit::buildWindow() {
     Edit1 = new QMenu(QStringLiteral("&Edit"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->addActions({AddItem1, DeleteItem1});
+    // Beyond the design's items: Undo and Redo, after a separator.
+    Undo1 = action(QStringLiteral("&Undo"), QStringLiteral("Undo1"), ThemeIcon("edit-undo", QStyle::SP_ArrowBack),
+                   &TCVToolBoxEdit::Undo1Click);
+    Undo1->setShortcut(QKeySequence::Undo);
+    Redo1 = action(QStringLiteral("&Redo"), QStringLiteral("Redo1"), ThemeIcon("edit-redo", QStyle::SP_ArrowForward),
+                   &TCVToolBoxEdit::Redo1Click);
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Edit1->addSeparator();
+    Edit1->addActions({Undo1, Redo1});
     Help1 = new QMenu(QStringLiteral("&Help"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
     Help1->addAction(About1);
@@ -279,6 +289,15 @@ void TCVToolBoxEdit::selectionChanged() {
 }
 
 void TCVToolBoxEdit::New1Click() { document_.newDocument(); }
+
+void TCVToolBoxEdit::Undo1Click() { document_.undo(); }
+
+void TCVToolBoxEdit::Redo1Click() { document_.redo(); }
+
+void TCVToolBoxEdit::historyChanged() {
+    Undo1->setEnabled(document_.canUndo());
+    Redo1->setEnabled(document_.canRedo());
+}
 
 void TCVToolBoxEdit::Open1Click() { document_.open(); }
 

@@ -45,6 +45,8 @@ public:
     QAction* Exit1 = nullptr;
     QAction* AddItem1 = nullptr;
     QAction* DeleteItem1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
     QAction* About1 = nullptr;
 
     QToolBar* MenuToolBar = nullptr;
@@ -72,6 +74,8 @@ public:
     void Exit1Click();
     void AddItem1Click();
     void DeleteItem1Click();
+    void Undo1Click();
+    void Redo1Click();
     void About1Click();
     void AbsGridMouseDown(Qt::MouseButton button, const QPoint& position);
 
@@ -85,6 +89,7 @@ private:
     bool FormClose();
     void titleChanged() override;
     void selectionChanged() override;
+    void historyChanged() override;
 
     Desktop& desktop_;
     WindowPrompts prompts_;

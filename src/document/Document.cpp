@@ -96,6 +96,7 @@ void Document::offerLeftWork() {
         return;
     }
     replaceTable(std::move(left->table));
+    startHistory(false);
     select(1);
     lastClickedRow_ = 1;
     setChanged(true);
@@ -140,6 +141,7 @@ bool Document::LoadToolBoxFile(const std::string& path) {
     }
     replaceTable(std::move(read.table));
     diskStamp_ = read.stamp;
+    startHistory(true);
     select(1);
     setTitle(std::string(kTitlePrefix) + path);
     return true;
@@ -184,6 +186,7 @@ bool Document::save() {
         key->writeInteger(setting::kLastBackupYear, made.year);
         backup_ = made;
     }
+    savedState_ = currentState();
     setChanged(false);
     return true;
 }
@@ -216,6 +219,7 @@ void Document::newDocument() {
     AbsenceTable empty;
     empty.setRowCount(2);
     replaceTable(std::move(empty));
+    startHistory(true);
     select(1);
     currentFileName_.clear();
     diskStamp_.reset();
@@ -253,8 +257,10 @@ void Document::openFile(const std::string& path) {
 
 void Document::addItem() {
     const int row = table_.absenceCount() + 1;
+    const int selected = selectedRow_;
     changeTable({TableChange::Kind::Insert, row}, [&] { table_.appendRow(); });
     validateAllRows();
+    record({Step::Kind::Appended, row, 0, {}, nullptr, selected, selectedRow_});
     setChanged(true);
 }
 
@@ -268,8 +274,10 @@ void Document::deleteItem() {
         prompts_.notify(kMessageCaption, kKeepOneAbsence);
         return;
     }
+    const AbsenceCells removed = table_.row(row);
     changeTable({TableChange::Kind::Remove, row}, [&] { table_.removeRow(row); });
     select(std::min(row, table_.absenceCount()));
+    record({Step::Kind::Removed, row, 0, removed, nullptr, row, selectedRow_});
     setChanged(true);
 }
 
@@ -288,6 +296,8 @@ void Document::sync() {
             return;
         case SyncOutcome::Done: break;
     }
+    auto before = std::make_unique<AbsenceTable>(table_);
+    const int selected = selectedRow_;
     try {
         changeTable({TableChange::Kind::Reset}, [&] { run.complete(table_, [&] { validation_.validateAllRows(); }); });
     } catch (...) {
@@ -299,6 +309,7 @@ void Document::sync() {
         select(1);
         lastClickedRow_ = 1;
     }
+    record({Step::Kind::Table, 0, 0, {}, std::move(before), selected, selectedRow_});
     {
         SettingsKey key(settings_);
         key->writeText(setting::kLastSyncDir, path);
@@ -321,6 +332,7 @@ void Document::press(int row) {
 bool Document::moveRow(int from, int to) {
     const int n = table_.absenceCount();
     if (from < 1 || from > n || to < 1 || to > n || from == to) return false;
+    const int before = selectedRow_;
     changeTable({TableChange::Kind::Move, from, to}, [&] { table_.moveRow(from, to); });
     // The selection goes with the row it was on.
     int selected = selectedRow_;
@@ -328,13 +340,117 @@ bool Document::moveRow(int from, int to) {
     else if (from < selected && selected <= to) --selected;
     else if (to <= selected && selected < from) ++selected;
     select(selected);
+    record({Step::Kind::Moved, from, to, {}, nullptr, before, selectedRow_});
     setChanged(true);  // a moved row changes the document; nothing is validated
     return true;
 }
 
 void Document::setRow(int row, const AbsenceCells& cells) {
     if (row < 1 || row > table_.absenceCount()) return;
+    const AbsenceCells before = table_.row(row);
     changeTable({TableChange::Kind::Cells, row}, [&] { table_.setRow(row, cells); });
+    record({Step::Kind::Cells, row, 0, before, nullptr, selectedRow_, selectedRow_});
+}
+
+std::size_t Document::Step::bytes() const {
+    std::size_t size = sizeof(Step);
+    for (const std::string& cell : cells) size += cell.capacity();
+    if (table) size += table->cellBytes() + static_cast<std::size_t>(table->rowCount()) * 72;
+    return size;
+}
+
+std::size_t Document::historyBytes() const {
+    std::size_t size = 0;
+    for (const Step& step : undo_) size += step.bytes();
+    for (const Step& step : redo_) size += step.bytes();
+    return size;
+}
+
+void Document::startHistory(bool saved) {
+    undo_.clear();
+    redo_.clear();
+    baseState_ = nextState_++;
+    savedState_ = saved ? baseState_ : 0;  // 0: no state of this history is on disk
+    for (DocumentObserver* o : observers_) o->historyChanged();
+}
+
+void Document::record(Step step) {
+    step.state = nextState_++;
+    undo_.push_back(std::move(step));
+    redo_.clear();
+    // Bounded: so many steps, so many whole tables; the oldest go first.
+    auto tables = [this] {
+        int n = 0;
+        for (const Step& s : undo_) n += s.table != nullptr;
+        return n;
+    };
+    while (undo_.size() > kHistorySteps || tables() > kHistoryTables) {
+        baseState_ = undo_.front().state;
+        undo_.pop_front();
+    }
+    for (DocumentObserver* o : observers_) o->historyChanged();
+}
+
+void Document::apply(Step& step, bool undoing) {
+    switch (step.kind) {
+        case Step::Kind::Cells:
+            changeTable({TableChange::Kind::Cells, step.row}, [&] {
+                AbsenceCells now = table_.row(step.row);
+                table_.setRow(step.row, step.cells);
+                step.cells = std::move(now);
+            });
+            break;
+        case Step::Kind::Appended:
+        case Step::Kind::Removed: {
+            // Undoing an added row and making a deletion again take a row out;
+            // the others put one back where it stood.
+            const bool takeOut = (step.kind == Step::Kind::Appended) == undoing;
+            if (takeOut) {
+                step.cells = table_.row(step.row);
+                changeTable({TableChange::Kind::Remove, step.row}, [&] { table_.removeRow(step.row); });
+            } else if (step.row == table_.absenceCount() + 1) {
+                changeTable({TableChange::Kind::Insert, step.row}, [&] { table_.appendRow(step.cells); });
+            } else {
+                changeTable({TableChange::Kind::Reset}, [&] {
+                    table_.appendRow(step.cells);
+                    table_.moveRow(table_.absenceCount(), step.row);
+                });
+            }
+            break;
+        }
+        case Step::Kind::Moved: {
+            const int from = undoing ? step.to : step.row, to = undoing ? step.row : step.to;
+            changeTable({TableChange::Kind::Move, from, to}, [&] { table_.moveRow(from, to); });
+            break;
+        }
+        case Step::Kind::Table: changeTable({TableChange::Kind::Reset}, [&] { std::swap(table_, *step.table); }); break;
+    }
+}
+
+void Document::undo() {
+    if (undo_.empty()) return;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    apply(step, true);
+    validateAllRows();
+    select(step.selectedBefore);
+    redo_.push_back(std::move(step));
+    fileChanged_ = currentState() != savedState_;
+    ++changes_;
+    for (DocumentObserver* o : observers_) o->historyChanged();
+}
+
+void Document::redo() {
+    if (redo_.empty()) return;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    apply(step, false);
+    validateAllRows();
+    select(step.selectedAfter);
+    undo_.push_back(std::move(step));
+    fileChanged_ = currentState() != savedState_;
+    ++changes_;
+    for (DocumentObserver* o : observers_) o->historyChanged();
 }
 
 bool Document::close(const ScreenRect& placement) {

@@ -14,6 +14,7 @@
 #include "settings/SettingsStore.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,8 @@ public:
     virtual void tableChanged(const TableChange&) {}
     virtual void titleChanged() {}
     virtual void selectionChanged() {}
+    // What Undo and Redo can do has changed.
+    virtual void historyChanged() {}
 };
 
 class Document {
@@ -149,6 +152,23 @@ public:
     // stored. False when the window stays open.
     bool close(const ScreenRect& placement);
 
+    // Undo and Redo of every change of the table: the Edit Absence dialog's
+    // OK, Add Item, Delete Item, a row moved, a whole synchronisation. The
+    // rows come back exactly, their Errors as validation gives them, and the
+    // selection with them; back at the state last saved or opened the
+    // document is unchanged again. Open, New and a load start a new history.
+    // It keeps at most kHistorySteps steps and kHistoryTables whole tables
+    // (a synchronisation's), the oldest going first: a step costs a row's
+    // cells, a synchronisation the table before it.
+    static constexpr std::size_t kHistorySteps = 100;
+    static constexpr int kHistoryTables = 3;
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    void undo();
+    void redo();
+    // The bytes the history holds.
+    std::size_t historyBytes() const;
+
 private:
     template <class Change>
     void changeTable(const TableChange& change, Change&& apply);
@@ -156,6 +176,24 @@ private:
     void setTitle(std::string title);
     void setChanged(bool changed);
     void offerLeftWork();
+
+    // One change of the table, as Undo and Redo take it back and make it again.
+    struct Step {
+        enum class Kind { Cells, Appended, Removed, Moved, Table };
+        Kind kind = Kind::Cells;
+        int row = 0, to = 0;
+        AbsenceCells cells;                   // the row's other cells; or the row, while out of the table
+        std::unique_ptr<AbsenceTable> table;  // the other table
+        int selectedBefore = 0, selectedAfter = 0;
+        std::uint64_t state = 0;  // the state the step leads to
+        std::size_t bytes() const;
+    };
+    // A change just made, with what undoes it; the redo steps go.
+    void record(Step step);
+    void startHistory(bool saved);
+    // Takes a step back (undoing) or makes it again.
+    void apply(Step& step, bool undoing);
+    std::uint64_t currentState() const { return undo_.empty() ? baseState_ : undo_.back().state; }
     // The question about saving the changes; false when the command is to stop.
     bool saveChangesFirst(std::string_view question, bool yesNoCancel);
     void readLastDir(FileChoice& dialog, std::string_view name);
@@ -179,6 +217,11 @@ private:
     // of changes made, and how many of them the kept state holds.
     std::unique_ptr<UnsavedWork> unsaved_;
     std::uint64_t changes_ = 0, keptChanges_ = 0;
+    // The history: the steps to undo (the latest last) and to redo; the state
+    // before the oldest step kept, and the state last saved or opened.
+    std::deque<Step> undo_;
+    std::vector<Step> redo_;
+    std::uint64_t nextState_ = 1, baseState_ = 0, savedState_ = 0;
     // The last day's backup this document tried to make: the day and the copy's path.
     std::optional<std::pair<BackupDate, std::string>> backupTried_;
 };

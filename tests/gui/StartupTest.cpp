@@ -81,9 +81,11 @@ TEST_F(MainWindowTest, TheWindowIsMadeAsDesigned) {
     EXPECT_EQ(file.join('|').toStdString(),
               "&New|&Open...|&Save|Save&As...|-|S&ync from Transaction Code Report...|-|&Print...|-|E&xit");
     QStringList edit, help;
-    for (QAction* a : Control<QToolButton>(&w, "ToolButton11")->menu()->actions()) edit << a->text();
+    for (QAction* a : Control<QToolButton>(&w, "ToolButton11")->menu()->actions())
+        edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Control<QToolButton>(&w, "ToolButton12")->menu()->actions()) help << a->text();
-    EXPECT_EQ(edit.join('|').toStdString(), "Add Item|Delete Item");
+    // the design's two items, then Undo and Redo after a separator
+    EXPECT_EQ(edit.join('|').toStdString(), "Add Item|Delete Item|-|&Undo|&Redo");
     EXPECT_EQ(help.join('|').toStdString(), "&About");
     QStringList speed;
     for (QAction* a : Control<QToolBar>(&w, "SpeedButtonsToolBar")->actions())

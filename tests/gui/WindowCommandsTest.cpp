@@ -107,3 +107,43 @@ TEST_F(WindowCommands, UnsavedChangesAreKeptWithinSecondsAndACloseLeavesNothing)
 
 }  // namespace
 }  // namespace zorozod::test
+
+namespace zorozod::test {
+namespace {
+
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z reach the document's Undo and Redo, and the
+// menu's items are there only when there is something to undo or redo.
+TEST_F(WindowCommands, TheUndoAndRedoKeysReachTheDocument) {
+    const std::string five = writeBox("five.box", FiveAbsences());
+    TCVToolBoxEdit& w = start();
+    desktop.files.push_back(Q(five));
+    Control<QAction>(&w, "Open1")->trigger();
+    desktop.take();
+    w.show();  // a window's shortcuts work while it is the active one
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QAction* undo = Control<QAction>(&w, "Undo1");
+    QAction* redo = Control<QAction>(&w, "Redo1");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    Control<QAction>(&w, "AddItem1")->trigger();
+    EXPECT_TRUE(undo->isEnabled());
+    AbsenceGrid* grid = Control<AbsenceGrid>(&w, "AbsGrid");
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.gridModel().rowCount(), 5);
+    EXPECT_FALSE(w.document().FileChanged());
+    EXPECT_TRUE(redo->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.gridModel().rowCount(), 6);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.gridModel().rowCount(), 6);
+    EXPECT_TRUE(w.document().FileChanged());
+    EXPECT_EQ(desktop.take(), std::vector<std::string>{});
+    desktop.yesNoCancel.push_back(Desktop::Answer::No);
+    w.close();
+    desktop.take();
+}
+
+}  // namespace
+}  // namespace zorozod::test
