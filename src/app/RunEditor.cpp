@@ -1,8 +1,10 @@
 #include "app/RunEditor.h"
 
 #include "app/CVToolEdit.h"
+#include "base/SafeFile.h"
 #include "base/Version.h"
 #include "platform/CellText.h"
+#include "platform/Console.h"
 #include "platform/QtDesktop.h"
 #include "widgets/Look.h"
 
@@ -11,7 +13,6 @@
 #include <QIcon>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -97,6 +98,7 @@ EditorCall ParseEditorArguments(const QStringList& arguments) {
 
 int RunEditor(int argc, char** argv, SettingsStore& settings, const std::function<void(TCVToolBoxEdit&)>& shown) {
     // Help and the version need no display.
+    UseCallersConsole();
     QStringList early;
     for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
     EditorCall call = ParseEditorArguments(early);
@@ -110,7 +112,7 @@ int RunEditor(int argc, char** argv, SettingsStore& settings, const std::functio
         return 0;
     }
 
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails as a write
+    LetWritesFailAsWrites();
     g_defaultHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_defaultHandler);

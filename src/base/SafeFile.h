@@ -87,6 +87,10 @@ private:
 FileStamp ReplaceFileSafely(const std::string& path, std::string_view bytes,
                             WriteTargets targets = WriteTargets::RegularOnly);
 
+// Makes a write beyond the process's file size limit fail as a write (an
+// error the caller reports) rather than end the process. Once, at start.
+void LetWritesFailAsWrites();
+
 // Whether a regular file stands at `path` (a link at its name is not followed).
 bool RegularFileAt(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -452,6 +453,8 @@ FileAccess WriteTarget::access() const {
     if (!found_->written && !exists()) return {};
     return {static_cast<unsigned>(st.st_mode & 07777), static_cast<long>(st.st_gid)};
 }
+
+void LetWritesFailAsWrites() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool RegularFileAt(const std::string& path) {
     std::string reason;

@@ -223,6 +223,9 @@ FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
 
 FileAccess WriteTarget::access() const { return {}; }  // a copy takes the access rights its folder gives
 
+// Windows has no file size limit that ends a process.
+void LetWritesFailAsWrites() {}
+
 bool RegularFileAt(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&

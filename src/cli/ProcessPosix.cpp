@@ -1,11 +1,10 @@
+#include "base/SafeFile.h"
 #include "cli/Process.h"
-
-#include <csignal>
 
 namespace zorozod::tool {
 
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+void PrepareProcess() { LetWritesFailAsWrites(); }
 
 }  // namespace zorozod::tool

@@ -1,3 +1,4 @@
+#include "base/SafeFile.h"
 #include "base/WindowsText.h"
 #include "cli/Process.h"
 
@@ -22,6 +23,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 void PrepareProcess() {
+    LetWritesFailAsWrites();
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }

@@ -1,0 +1,7 @@
+#include "platform/Console.h"
+
+namespace zorozod {
+
+void UseCallersConsole() {}
+
+}  // namespace zorozod
