@@ -7,7 +7,10 @@
 #include "TestSupport.h"
 #include "document/Document.h"
 #include "file/ToolBoxFile.h"
-#include "settings/FileSettingsStore.h"
+#include "settings/FileSettingsStore.h"  // the values as stored, on every platform
+#ifdef _WIN32
+#include "settings/RegistrySettingsStore.h"
+#endif
 
 #include <deque>
 #include <functional>
@@ -26,19 +29,34 @@ std::vector<std::string> Codes(const AbsenceTable& table);
 class Workspace {
 public:
     TempDir dir;
+#ifdef _WIN32
+    // A registry key of this workspace's own, removed with it.
+    std::string settingsKey = NewTestKey();
+    RegistrySettingsStore settings{settingsKey + "\\store"};
+    ~Workspace();
+#else
     // The store's folder is the installation's; the store makes only its files.
     std::string settingsPath = MakeFolderFor(dir.file("store/settings.reg"));
     FileSettingsStore settings{settingsPath};
+#endif
 
-    void storeSettings(const std::vector<StoredValue>& values) { WriteFile(settingsPath, FormatSettingsText(values)); }
+    // Whether the store's file (or key) is there.
+    bool storeExists() const;
+    // The store holds these values and nothing else.
+    void storeSettings(const std::vector<StoredValue>& values);
     // A value as the settings file holds it now.
     std::optional<StoredValue> stored(const std::string& name) const;
     std::optional<int> storedInt(const std::string& name) const;
     std::optional<std::string> storedText(const std::string& name) const;
-    // Makes the store's folder a file, so that no setting can be read or written.
+    // Makes the store unusable, so that no setting can be read or written.
     void breakStore();
 
     std::string writeBox(const std::string& name, const AbsenceTable& table, const std::string& dateLine = "d");
+
+private:
+#ifdef _WIN32
+    static std::string NewTestKey();
+#endif
 };
 
 // The answer of a file dialog that was cancelled.

@@ -26,6 +26,61 @@
 
 namespace zorozod::test {
 
+std::filesystem::path PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end())).make_preferred();
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+std::string HostPath(const std::string& path) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return path;
+    char* name = unixName(Wide(path).c_str());
+    if (!name) return path;
+    std::string found = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return found;
+}
+
+ProcessResult RunHostProgram(const std::vector<std::string>& argv) {
+    if (!::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")) return RunProgram(argv);
+    const TempDir dir;
+    const auto quoted = [](const std::string& text) {
+        std::string q = "'";
+        for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    std::string command;
+    for (const std::string& arg : argv) command += quoted(arg) + " ";
+    const std::string host = HostPath(TextOf(dir.path()));
+    command += ">" + quoted(host + "/out") + " 2>" + quoted(host + "/err") + "; echo $? >" +
+               quoted(host + "/status.tmp") + " && mv " + quoted(host + "/status.tmp") + " " + quoted(host + "/status");
+    RunProgram({"/bin/sh", "-c", command});
+    ProcessResult result;
+    for (int waited = 0; !std::filesystem::exists(dir.path() / "status"); waited += 10) {
+        if (waited > 60000) {
+            result.timedOut = true;
+            return result;
+        }
+        ::Sleep(10);
+    }
+    result.exitCode = std::stoi(ReadFile(dir.file("status")));
+    result.out = ReadFile(dir.file("out"));
+    result.err = ReadFile(dir.file("err"));
+    return result;
+}
+#else
+std::string HostPath(const std::string& path) { return path; }
+
+ProcessResult RunHostProgram(const std::vector<std::string>& argv) { return RunProgram(argv); }
+#endif
+
 TempDir::TempDir() {
 #ifdef _WIN32
     std::random_device seed;
@@ -49,18 +104,18 @@ TempDir::~TempDir() {
 std::vector<std::string> TempDir::entries() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
+        names.push_back(TextOf(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::string MakeFolderFor(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(PathOf(path).parent_path());
     return path;
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::ostringstream s;
     s << in.rdbuf();
@@ -68,7 +123,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + path);
 }

@@ -15,6 +15,16 @@
 
 namespace zorozod::test {
 
+// A path from the program's text of it (UTF-8), and back; on Windows the
+// system's own separators.
+std::filesystem::path PathOf(const std::string& text);
+std::string TextOf(const std::filesystem::path& path);
+
+// The name under which a program of the host reaches `path`: under Wine the
+// Unix name of a Windows path (pdftotext reading a PDF that a test wrote);
+// elsewhere `path` itself.
+std::string HostPath(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempDir {
 public:
@@ -23,7 +33,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return TextOf(path_ / PathOf(name)); }
     // Names of the entries in the folder, sorted.
     std::vector<std::string> entries() const;
 
@@ -81,5 +91,10 @@ struct ProcessResult {
 // it fail.
 ProcessResult RunProgram(const std::vector<std::string>& argv, long fileSizeLimit = -1, int timeLimit = 0,
                          const std::string& workingFolder = {}, long memoryLimit = -1);
+
+// A tool of the host (pdftotext, pdfinfo) run on the host, to its end: under
+// Wine, where a Unix program started by the Windows side is not waited for,
+// through the shell with its output and status in files; elsewhere RunProgram.
+ProcessResult RunHostProgram(const std::vector<std::string>& argv);
 
 }  // namespace zorozod::test

@@ -3,16 +3,20 @@
 // failure.
 #include "DocumentFixture.h"
 
+#ifndef _WIN32
 #include "base/Descriptor.h"
+#endif
 #include "base/TextLines.h"
 
 #include <chrono>
 #include <csignal>
 #include <functional>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#endif
 
 namespace zorozod::test {
 namespace {
@@ -132,6 +136,7 @@ TEST_F(Save, AFileThatCannotBeCreatedWritesNothing) {
     EXPECT_EQ(ReadToolBoxFile(dir.file("crew/Pilots.box")).table, FiveAbsences());
 }
 
+#ifndef _WIN32
 TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     AbsenceTable big = FiveAbsences();
     for (int i = 0; i < 2000; ++i) big.appendRow(ValidRow("B" + std::to_string(i), "x"));
@@ -156,6 +161,8 @@ TEST_F(Save, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(d.LastBackupYear(), 0);
 }
 
+#endif
+
 TEST_F(Save, ADateStoredAsTodayDoesNotSkipTheBackupOfAFolderWithoutOne) {
     // another planner's editor stored today's date after a backup of its own elsewhere
     storeSettings({Int("X", 30), Int("Y", 30), Int("W", 600), Int("H", 400), Int("Last Backup D", 9),
@@ -170,12 +177,17 @@ TEST_F(Save, ADateStoredAsTodayDoesNotSkipTheBackupOfAFolderWithoutOne) {
     EXPECT_TRUE(backedUp("crew", "09-12-2007", d.CurrentFileName()));
 }
 
+#ifdef _WIN32
+struct FileDescriptor {};  // no lock on Windows' registry to hold
+#endif
+
 TEST_F(Save, AStoreThatCannotTakeTheBackupDateDoesNotSkipTheBackup) {
     struct Case {
         std::string name;
         std::function<void(std::vector<FileDescriptor>& held)> spoil;
     };
     const std::vector<Case> cases = {
+#ifndef _WIN32
         {"a lock another editor holds",
          [&](std::vector<FileDescriptor>& held) {
              // on the store's folder, and on the lock file that older editors use
@@ -183,6 +195,7 @@ TEST_F(Save, AStoreThatCannotTakeTheBackupDateDoesNotSkipTheBackup) {
              held.emplace_back(::open((settingsPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0660));
              for (const FileDescriptor& fd : held) ASSERT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
          }},
+#endif
         {"a store that cannot be written (last: it stays so)", [&](std::vector<FileDescriptor>&) { breakStore(); }},
     };
     int n = 0;
@@ -288,7 +301,8 @@ TEST_F(Save, AReadOnlyToolboxIsNeitherWrittenNorBackedUp) {
     Document& d = openIn("crew", FiveAbsences());
     const std::string path = d.CurrentFileName();
     const std::string before = ReadFile(path);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);  // for the owner and for root alike: no write bit at all
+    // for the owner and for root alike no write bit at all; on Windows the read-only attribute
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     d.addItem();
     at(9, 10);
     run(&Document::save);

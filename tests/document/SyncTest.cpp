@@ -128,8 +128,8 @@ TEST_F(SyncCommand, ATableWithoutAbsencesKeepsItsSelectionState) {
 TEST_F(SyncCommand, TheLogNamesTheReportAsTheFileSystemDoes) {
     openTable();
     const std::string folder = dir.file("Zo\xc3\xab");  // "Zoë", as the file system holds the name
-    fs::create_directory(folder);
-    const std::string path = folder + "/report.LIS";
+    fs::create_directory(PathOf(folder));
+    const std::string path = dir.file("Zo\xc3\xab/report.LIS");
     WriteFile(path, ReadFile(report));
     prompts.files.push_back(path);
     run(&Document::sync);

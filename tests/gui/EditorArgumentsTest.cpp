@@ -14,7 +14,14 @@ namespace zorozod::test {
 namespace {
 
 TEST(EditorArguments, AreReadAsTheUsageSays) {
+    // Names as the system writes them: on Windows with its own separators.
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path).toStdString(); };
     const QString here = QDir::currentPath();
+#ifdef _WIN32
+    const QString absolute = QStringLiteral("C:/crew/Cabin.box");
+#else
+    const QString absolute = QStringLiteral("/crew/Cabin.box");
+#endif
     struct Case {
         QStringList arguments;
         bool help, version;
@@ -25,10 +32,10 @@ TEST(EditorArguments, AreReadAsTheUsageSays) {
         {{"--help"}, true, false, "", ""},
         {{"-h"}, true, false, "", ""},
         {{"--version"}, false, true, "", ""},
-        {{"Pilots.box"}, false, false, (here + "/Pilots.box").toStdString(), ""},
-        {{"/crew/Cabin.box"}, false, false, "/crew/Cabin.box", ""},
-        {{"--", "-dash.box"}, false, false, (here + "/-dash.box").toStdString(), ""},
-        {{"a.box", "b.box"}, false, false, (here + "/a.box").toStdString(), "one FILE at a time"},
+        {{"Pilots.box"}, false, false, native(here + "/Pilots.box"), ""},
+        {{absolute}, false, false, native(absolute), ""},
+        {{"--", "-dash.box"}, false, false, native(here + "/-dash.box"), ""},
+        {{"a.box", "b.box"}, false, false, native(here + "/a.box"), "one FILE at a time"},
         {{"--frobnicate"}, false, false, "", "unknown option '--frobnicate'"},
     };
     for (const Case& c : cases) {
@@ -43,10 +50,20 @@ TEST(EditorArguments, AreReadAsTheUsageSays) {
     }
 }
 
+// The editor started with `option` where no display could be opened.
+ProcessResult EditorWithoutDisplay(const std::string& option) {
+#ifdef _WIN32
+    return RunProgram({ZOROZOD_EDITOR_EXE, option});
+#else
+    return RunProgram(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", ZOROZOD_EDITOR_EXE, option});
+#endif
+}
+
 TEST(EditorArguments, HelpAndTheVersionNeedNoDisplay) {
     for (const std::string option : {"--help", "--version"}) {
-        const auto result = RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
-                                        ZOROZOD_EDITOR_EXE, option});
+        auto result = EditorWithoutDisplay(option);
+        std::erase(result.out, '\r');  // a Windows console's line ends
         EXPECT_EQ(result.exitCode, 0) << option << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(
@@ -54,11 +71,13 @@ TEST(EditorArguments, HelpAndTheVersionNeedNoDisplay) {
             0u)
             << result.out;
     }
-    const auto wrong = RunProgram({"/usr/bin/env", "-u", "DISPLAY", ZOROZOD_EDITOR_EXE, "--frobnicate"});
+    auto wrong = EditorWithoutDisplay("--frobnicate");
+    std::erase(wrong.err, '\r');
     EXPECT_EQ(wrong.exitCode, 64);
     EXPECT_EQ(wrong.err.rfind("zorozod-editor: unknown option '--frobnicate'\nUsage: zorozod-editor", 0), 0u);
 }
 
+#ifdef ZOROZOD_EDITOR_PROBE
 TEST(EditorArguments, AFileIsOpenedAsOpenOpensItWithItsMessages) {
     TempDir dir;
     MakeFolderFor(dir.file("store/settings.reg"));
@@ -95,7 +114,9 @@ TEST(EditorArguments, AFileIsOpenedAsOpenOpensItWithItsMessages) {
     }
 }
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#endif
+
+#if defined(ZOROZOD_EDITOR_PROBE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(EditorArguments, AFileLargerThanMemoryIsSaidToBeSoAndTheWindowGoesOn) {
     TempDir dir;
     MakeFolderFor(dir.file("store/settings.reg"));

@@ -36,11 +36,11 @@ class PrintToPdf : public MainWindowTest {
 protected:
     TCVToolBoxEdit& open(const AbsenceTable& rows) { return openWith("Pilots.box", rows); }
     static std::string Text(const std::string& pdf) {
-        return RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}).out;
+        return RunHostProgram({"/usr/bin/pdftotext", "-layout", HostPath(pdf), "-"}).out;
     }
     // One field of pdfinfo's answer, e.g. "Title" or "Pages".
     static std::string Info(const std::string& pdf, const std::string& field) {
-        const std::string info = RunProgram({"/usr/bin/pdfinfo", pdf}).out;
+        const std::string info = RunHostProgram({"/usr/bin/pdfinfo", HostPath(pdf)}).out;
         const std::size_t at = info.find(field + ":");
         if (at == std::string::npos) return "";
         const std::size_t start = info.find_first_not_of(' ', at + field.size() + 1);
@@ -150,7 +150,7 @@ struct PdfWord {
 };
 
 std::vector<PdfWord> Words(const std::string& pdf) {
-    const std::string html = RunProgram({"/usr/bin/pdftotext", "-bbox", pdf, "-"}).out;
+    const std::string html = RunHostProgram({"/usr/bin/pdftotext", "-bbox", HostPath(pdf), "-"}).out;
     std::vector<PdfWord> words;
     int page = 0;
     std::istringstream in(html);

@@ -3,6 +3,7 @@
 #include "platform/QtDesktop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
@@ -68,7 +69,9 @@ TEST(QtDesktopQuestions, AYesNoCancelQuestionTakesEscAndCloseForCancel) {
 TEST(QtDesktopFileDialogs, StartInTheFolderOfAnInitialPathThatIsNoRegularFile) {
     TempDir dir;
     WriteFile(dir.file("Pilots.box"), "CVToolBox\r\n");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(dir.file("report.LIS").c_str(), 0600), 0);
+#endif
     std::filesystem::create_directory(dir.file("folder.box"));
     const QString folder = QString::fromStdString(dir.path().string());
     struct Case {
@@ -77,7 +80,9 @@ TEST(QtDesktopFileDialogs, StartInTheFolderOfAnInitialPathThatIsNoRegularFile) {
     };
     const std::vector<Case> cases = {
         {dir.file("Pilots.box"), folder + "/Pilots.box"},  // a file is selected in its folder
-        {dir.file("report.LIS"), ""},                      // a FIFO is never opened or read
+#ifndef _WIN32
+        {dir.file("report.LIS"), ""},  // a FIFO is never opened or read
+#endif
         {dir.file("folder.box"), ""},
         {dir.file("gone.box"), ""},
     };
@@ -98,9 +103,11 @@ TEST(QtDesktopFileDialogs, StartInTheFolderOfAnInitialPathThatIsNoRegularFile) {
             });
             const auto chosen = save ? desktop.chooseFileToSave(setup) : desktop.chooseFileToOpen(setup);
             EXPECT_FALSE(chosen.has_value());
-            EXPECT_EQ(seenFolder.toStdString(), folder.toStdString());
+            EXPECT_EQ(QDir::toNativeSeparators(seenFolder).toStdString(),
+                      QDir::toNativeSeparators(folder).toStdString());
             if (!c.selected.isEmpty()) {
-                EXPECT_EQ(seenFiles.join('|').toStdString(), c.selected.toStdString());
+                EXPECT_EQ(QDir::toNativeSeparators(seenFiles.join('|')).toStdString(),
+                          QDir::toNativeSeparators(c.selected).toStdString());
             } else {
                 EXPECT_FALSE(seenFiles.contains(setup.initialPath)) << seenFiles.join('|').toStdString();
             }

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace zorozod::test {
 namespace {
@@ -41,7 +43,7 @@ AbsenceTable StaleErrors() {
 
 TEST_F(MainWindowTest, FirstStartCreatesTheKeyAndShowsOneEmptyRow) {
     TCVToolBoxEdit& w = start();
-    EXPECT_TRUE(std::filesystem::exists(settingsPath));
+    EXPECT_TRUE(storeExists());
     EXPECT_EQ(Placement(w), QRect(30, 30, 600, 400));
     EXPECT_EQ(w.windowTitle(), "ZoroZod Editor - Untitled");
     EXPECT_EQ(w.absences().absenceCount(), 1);
@@ -215,6 +217,7 @@ TEST_F(MainWindowTest, TheGridModelKeepsTheRulesOfItsKind) {
 namespace zorozod::test {
 namespace {
 
+#ifndef _WIN32
 // A display number that no X server has, kept so while it lives: the lock
 // file an X server would take is this process's, so none starts on it.
 class FreeDisplay {
@@ -263,6 +266,8 @@ TEST(Editor, WithoutADisplayItSaysSoInOneLineNamingTheDisplay) {
         << absent.err;
     EXPECT_EQ(std::count(absent.err.begin(), absent.err.end(), '\n'), 1) << absent.err;
 }
+
+#endif
 
 }  // namespace
 }  // namespace zorozod::test

@@ -5,6 +5,7 @@
 #include "sync/SyncFromReport.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -41,7 +42,8 @@ TEST_F(SyncCommand, ARunThroughTheWindowShowsTheLogInTheSyncInfoWindow) {
     Control<QAction>(&w, "Import1")->trigger();
     EXPECT_EQ(desktop.take(), std::vector<std::string>{"open: Sync from Transaction Report"});
     std::string expected = ReadFile(fixture + "expected.log");
-    expected.replace(expected.find("@REPORT@"), 8, report);
+    // the report named as the system writes names (on Windows with its own separators)
+    expected.replace(expected.find("@REPORT@"), 8, QDir::toNativeSeparators(Q(report)).toStdString());
     expected.pop_back();  // the window's last line has no break after it
     EXPECT_EQ(*shownLog, expected);
     EXPECT_EQ(codes(), (std::vector<std::string>{"ANL", "SCK", "SIM"}));

@@ -79,10 +79,16 @@ namespace {
 TEST_F(WindowCommands, UnsavedChangesAreKeptWithinSecondsAndACloseLeavesNothing) {
     const std::string state = dir.file("state");
     std::filesystem::create_directory(state);
-    const char* before = std::getenv("XDG_STATE_HOME");
-    const std::string saved = before ? before : "";
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    const std::filesystem::path kept = std::filesystem::path(state) / "zorozod-editor";
+#ifdef _WIN32
+    const char* variable = "LOCALAPPDATA";
+    const char* folder = "ZoroZod Editor";
+#else
+    const char* variable = "XDG_STATE_HOME";
+    const char* folder = "zorozod-editor";
+#endif
+    const QByteArray saved = qgetenv(variable);
+    qputenv(variable, QByteArray::fromStdString(state));
+    const std::filesystem::path kept = std::filesystem::path(state) / folder;
     auto work = [&] {
         int n = 0;
         if (std::filesystem::exists(kept))
@@ -101,8 +107,8 @@ TEST_F(WindowCommands, UnsavedChangesAreKeptWithinSecondsAndACloseLeavesNothing)
     EXPECT_TRUE(w.close());
     EXPECT_EQ(work(), 0);
     desktop.take();
-    if (saved.empty()) ::unsetenv("XDG_STATE_HOME");
-    else ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    if (saved.isEmpty()) qunsetenv(variable);
+    else qputenv(variable, saved);
 }
 
 }  // namespace
