@@ -4,16 +4,18 @@
 # Sync Info window after the sample report, on a display of its own under
 # openbox, with the examples in a planner's folder (/home/planner), driven by
 # real clicks and keys. Needs the build (scripts/build.sh) and the test tools
-# (scripts/install-deps.sh).
+# (scripts/install-deps.sh). With --windows: the Windows editor under Wine
+# (docs/windows-editor.png; needs scripts/windows.sh's build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 probe=build/tests/zorozod_editor_probe
-[ -x "$probe" ] || bash scripts/build.sh >/dev/null
+[ "${1:-}" = --windows ] || [ -x "$probe" ] || bash scripts/build.sh >/dev/null
 command -v import >/dev/null || {
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
 }
+[ "${1:-}" != --windows ] || exec bash tests/windows/screenshot.sh
 
 examples=/home/planner/zorozod-examples
 made_home=0
@@ -22,8 +24,9 @@ mkdir -p "$examples"
 cp examples/sample.box examples/sample.LIS "$examples/"
 work=$(mktemp -d)
 . tests/desktop/display.sh
+editor=
 cleanup() {
-  pkill -f "$probe" 2>/dev/null || true
+  [ -z "$editor" ] || kill "$editor" 2>/dev/null || true
   stop_display
   rm -rf "$work" "$examples"
   if [ "$made_home" -eq 1 ]; then rmdir /home/planner 2>/dev/null || true; fi
@@ -35,7 +38,10 @@ start_display
 mkdir "$work/store"
 printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\ZoroZod Edit]\n"X"=dword:00000014\n"Y"=dword:00000014\n"W"=dword:000004d8\n"H"=dword:000001ae\n"Last Backup D"=dword:00000001\n"Last Backup M"=dword:00000001\n"Last Backup Y"=dword:000007d0\n"Last Dir"="%s"\n' \
   "$examples/sample.box" >"$work/store/settings.reg"
+# The planner's own files go to a home of the script's, never the user's who runs it.
+export XDG_STATE_HOME="$work/home/state" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache"
 "$probe" "$work/store/settings.reg" --stay >/dev/null 2>&1 &
+editor=$!
 main=$(window "ZoroZod Editor - $examples/sample.box")
 sleep 1
 import -window "$main" docs/main-window.png

@@ -19,12 +19,14 @@ std::optional<User> FindUser(const char* name) {
 }
 
 bool BecomeUser(const User& user, mode_t mask) {
+    const bool another = user.uid != ::geteuid();
     if (::initgroups(user.name.c_str(), user.gid) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
         ::setresuid(user.uid, user.uid, user.uid) != 0)
         return false;
     ::umask(mask);
-    // The user's own state folder (journals, unsaved work) is in the user's home.
-    ::unsetenv("XDG_STATE_HOME");
+    // Another user's state folder (journals, unsaved work) is in that user's
+    // home; the tests' own user keeps the tests' state folder.
+    if (another) ::unsetenv("XDG_STATE_HOME");
     return true;
 }
 
@@ -121,17 +123,11 @@ ProcessResult RunProgramAs(const User& user, mode_t mask, const std::vector<std:
                            const std::string& workingFolder, long memoryLimit) {
     char octal[8];
     std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(mask));
-    std::vector<std::string> all = {"/usr/bin/setpriv",
-                                    "--reuid=" + std::to_string(user.uid),
-                                    "--regid=" + std::to_string(user.gid),
-                                    "--init-groups",
-                                    "/usr/bin/env",
-                                    "-u",
-                                    "XDG_STATE_HOME",  // the user's own state folder, in the user's home
-                                    "/bin/sh",
-                                    "-c",
-                                    std::string("umask ") + octal + " && exec \"$@\"",
-                                    "sh"};
+    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid),
+                                    "--regid=" + std::to_string(user.gid), "--init-groups", "/usr/bin/env"};
+    // another user's own state folder is in that user's home; the tests' own user keeps the tests'
+    if (user.uid != ::geteuid()) all.insert(all.end(), {"-u", "XDG_STATE_HOME"});
+    all.insert(all.end(), {"/bin/sh", "-c", std::string("umask ") + octal + " && exec \"$@\"", "sh"});
     all.insert(all.end(), argv.begin(), argv.end());
     return RunProgram(all, -1, timeLimit, workingFolder, memoryLimit);
 }

@@ -13,6 +13,10 @@ cd "$(dirname "$0")"
 . ./display.sh
 trap stop_display EXIT
 
+# The planner's own files (unsaved work, Qt's and GLib's caches and settings)
+# go to a home of the test's, never the user's who runs it.
+export XDG_STATE_HOME="$work/home/state" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
+  XDG_DATA_HOME="$work/home/data"
 mount -t tmpfs -o mode=2770 zorozod-settings "$folder"
 chown root:zorozod "$folder"
 chmod 2770 "$folder"
