@@ -3,7 +3,7 @@
 #   (nothing)    building everything and running every test
 #   --editor     building and running the editor only (scripts/start.sh)
 #   --package    also what checks the Debian package (scripts/package.sh)
-#   --windows    also what builds for Windows and runs the result under Wine
+#   --windows    also what builds the Windows programs and their installer, and runs them under Wine
 #   --bench      also what times whole programs (scripts/bench.sh)
 set -euo pipefail
 . "$(dirname "$0")/steps.sh"
@@ -26,7 +26,7 @@ case "${1:-}" in
 esac
 case "${1:-}" in
   --package) packages+=(lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin) ;;
-  --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+  --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 nsis xz-utils) ;;
   --bench) packages+=(time bc) ;;
 esac
 
