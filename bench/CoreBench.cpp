@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/UnsavedWork.h"
 #include "file/ToolBoxFile.h"
+#include "model/Find.h"
 #include "model/Validation.h"
 #include "print/ReportLines.h"
 #include "settings/FileSettingsStore.h"
@@ -205,6 +206,35 @@ void BM_UndoSync(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
+// Find: a text that only the last row holds, looked for from the first row
+// (the whole table read, every Errors text made); Next Error from the first
+// row when only the last row has errors; the count of rows with errors.
+void BM_FindInEveryCell(benchmark::State& state) {
+    AbsenceTable table = ValidatedTable(static_cast<int>(state.range(0)));
+    table.setCell(table.absenceCount(), kDescription, "Parental leave");
+    const TextToFind text("PARENTAL");
+    for (auto _ : state) {
+        const auto found = FindRow(table, text, 1, Direction::Forward);
+        if (!found || found->row != table.absenceCount()) state.SkipWithError("not found where it is");
+        benchmark::DoNotOptimize(found);
+    }
+    PerRow(state);
+}
+
+void BM_NextErrorAndCount(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    AbsenceTable table = bench::GenerateTable(rows, kShare);  // not validated: no Errors yet
+    RowErrors onTime;
+    onTime.rules = 1u << 7;
+    table.setErrors(rows, onTime);
+    for (auto _ : state) {
+        const auto found = NextRowWithErrors(table, 1, Direction::Forward);
+        if (!found || found->row != rows || RowsWithErrors(table) != 1) state.SkipWithError("not the one faulty row");
+        benchmark::DoNotOptimize(found);
+    }
+    PerRow(state);
+}
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ReadAndSplit) SIZES;
 BENCHMARK(BM_Load) SIZES;
@@ -214,6 +244,8 @@ BENCHMARK(BM_BuildReport) SIZES;
 BENCHMARK(BM_Sync) SIZES;
 BENCHMARK(BM_KeepUnsavedWork) SIZES;
 BENCHMARK(BM_KeepUnsavedWorkWrite) SIZES;
+BENCHMARK(BM_FindInEveryCell) SIZES;
+BENCHMARK(BM_NextErrorAndCount) SIZES;
 BENCHMARK(BM_UndoSync)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -130,26 +130,29 @@ TEST_F(FileSettings, WritersInTwoProcessesAtOnceLoseNothing) {
 
 struct FitCase {
     std::string name;
-    ScreenRect stored, fit;
+    ScreenRect outer, fit;
 };
 
-class FitOnScreensTest : public testing::TestWithParam<FitCase> {};
+class FitOnScreenTest : public testing::TestWithParam<FitCase> {};
 
-TEST_P(FitOnScreensTest, KeepsThePlacementUnlessTheWindowWouldBeLostOrTooLarge) {
-    // two screens side by side, less a task bar
-    EXPECT_EQ(FitOnScreens(GetParam().stored, {0, 0, 3840, 1040}), GetParam().fit);
+TEST_P(FitOnScreenTest, BringsTheWindowWhollyOntoTheScreenThatHoldsMostOfIt) {
+    // two screens side by side, each less a task bar; the second one smaller and lower
+    EXPECT_EQ(FitOnScreen(GetParam().outer, {{0, 0, 1920, 1040}, {1920, 100, 1280, 984}}), GetParam().fit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Placements, FitOnScreensTest,
+    Placements, FitOnScreenTest,
     testing::Values(FitCase{"OnScreen", {100, 250, 700, 450}, {100, 250, 700, 450}},
-                    FitCase{"OnTheSecondScreen", {2000, 30, 600, 400}, {2000, 30, 600, 400}},
-                    FitCase{"MaximisedReportsItsFrame", {-8, -8, 3856, 1056}, {-8, -8, 3840, 1040}},
-                    FitCase{"PartlyOff", {-300, 900, 600, 400}, {-300, 900, 600, 400}},
-                    FitCase{"WhollyLeft", {-5000, 30, 600, 400}, {0, 30, 600, 400}},
-                    FitCase{"WhollyBelow", {100, 1040, 600, 400}, {100, 640, 600, 400}},
-                    FitCase{"Extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 3840, 1040}},
-                    FitCase{"FarRightAndTall", {INT32_MAX, 0, 600, 5000}, {3240, 0, 600, 1040}}),
+                    FitCase{"OnTheSecondScreen", {2000, 130, 600, 400}, {2000, 130, 600, 400}},
+                    FitCase{"MaximisedReportsItsFrame", {-8, -8, 1936, 1056}, {0, 0, 1920, 1040}},
+                    FitCase{"BottomEdgeOffTheScreen", {20, 700, 800, 600}, {20, 440, 800, 600}},
+                    FitCase{"PartlyOffTheLeft", {-300, 300, 600, 400}, {0, 300, 600, 400}},
+                    FitCase{"MostlyOnTheSecondScreen", {1800, 50, 600, 400}, {1920, 100, 600, 400}},
+                    FitCase{"LargerThanTheSecondScreen", {2000, 100, 1600, 1200}, {1920, 100, 1280, 984}},
+                    FitCase{"WhollyLeftGoesToTheFirst", {-5000, 30, 600, 400}, {0, 30, 600, 400}},
+                    FitCase{"WhollyBelow", {100, 5000, 600, 400}, {100, 640, 600, 400}},
+                    FitCase{"Extremes", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1040}},
+                    FitCase{"FarRightAndTall", {INT32_MAX, 0, 600, 5000}, {1320, 0, 600, 1040}}),
     [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 struct StartupCase {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zorozod {
 
@@ -11,10 +12,11 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
-// A stored placement made usable on the screens, whose area is `screens`: a
-// window larger than the screens takes their size, and one that would lie
-// wholly outside them is moved in. A placement that shows on the screens
-// stays as it was stored.
-ScreenRect FitOnScreens(ScreenRect stored, ScreenRect screens);
+// A window's outer rectangle (its frame included) brought wholly onto the
+// screen that holds the most of it (the first of `screens`, the primary,
+// when none holds any of it; each screen as its usable area): no larger than
+// that screen, and moved in as little as it takes. A window wholly on a
+// screen stays as it is.
+ScreenRect FitOnScreen(ScreenRect outer, const std::vector<ScreenRect>& screens);
 
 }  // namespace zorozod

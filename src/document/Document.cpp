@@ -243,6 +243,11 @@ void Document::open() {
     if (chosen) openFile(*chosen);
 }
 
+void Document::openDropped(const std::string& path) {
+    if (!saveChangesFirst(kSaveBeforeOpenQuestion, false)) return;
+    openFile(path);
+}
+
 void Document::openFile(const std::string& path) {
     if (LoadToolBoxFile(path)) {
         currentFileName_ = path;
@@ -318,15 +323,17 @@ void Document::sync() {
 }
 
 void Document::press(int row) {
-    if (row == lastClickedRow_) {
-        editRow_ = selectedRow_;
-        if (editRow_ >= 1 && editRow_ <= table_.absenceCount()) {  // else no row is selected to edit
-            if (const auto edited = prompts_.editAbsence(editRow_, table_.row(editRow_))) setRow(editRow_, *edited);
-        }
-        validateAllRows();
-        setChanged(true);
-    }
+    if (row == lastClickedRow_) editSelectedRow();
     lastClickedRow_ = row;
+}
+
+void Document::editSelectedRow() {
+    editRow_ = selectedRow_;
+    if (editRow_ >= 1 && editRow_ <= table_.absenceCount()) {  // else no row is selected to edit
+        if (const auto edited = prompts_.editAbsence(editRow_, table_.row(editRow_))) setRow(editRow_, *edited);
+    }
+    validateAllRows();
+    setChanged(true);
 }
 
 bool Document::moveRow(int from, int to) {

@@ -144,6 +144,11 @@ public:
     // A press of a mouse button on grid row `row` (1..N): the second press on
     // the row pressed before edits the selected row.
     void press(int row);
+    // F2 and Return: the selected row is edited as the second press edits it.
+    void editSelectedRow();
+    // A file dropped on the window: opened as Open opens the file its dialog
+    // gives, after the same question about the changes.
+    void openDropped(const std::string& path);
     // A row dragged to another place: `from` ends up at `to` (both 1..N).
     bool moveRow(int from, int to);
     // Puts one absence's cells in place, as the Edit Absence dialog's OK does.

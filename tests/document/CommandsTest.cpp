@@ -401,3 +401,52 @@ TEST_F(Commands, AMovedRowChangesTheDocumentAndTakesItsSelectionAlong) {
 
 }  // namespace
 }  // namespace zorozod::test
+
+namespace zorozod::test {
+namespace {
+
+// A file dropped on the window: Open's question about the changes, then the
+// file opened as Open opens the file its dialog gives.
+TEST_F(Commands, ADroppedFileOpensAfterOpensQuestion) {
+    writeBox("five.box", FiveAbsences());
+    const std::string question = "yesno: " + std::string(kSaveBeforeOpenQuestion);
+    Document& d = openWith("other.box", test::Table({ValidRow("ZZZ", "ZZ")}));
+    run(&Document::openDropped, dir.file("five.box"));  // no changes: no question
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{});
+    EXPECT_EQ(d.CurrentFileName(), dir.file("five.box"));
+    d.addItem();
+    prompts.yesNo.push_back(false);
+    run(&Document::openDropped, dir.file("other.box"));
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{question});
+    EXPECT_EQ(codes(), std::vector<std::string>{"ZZZ"});
+    EXPECT_FALSE(d.FileChanged());
+    EXPECT_EQ(storedText("Last Dir"), dir.file("other.box"));
+    // Yes saves first (the empty row added is an error, and Save says so), then opens
+    d.addItem();
+    prompts.yesNo.push_back(true);
+    run(&Document::openDropped, dir.file("five.box"));
+    EXPECT_EQ(prompts.take(), (std::vector<std::string>{question, "notify: " + std::string(kErrorsWarning)}));
+    EXPECT_EQ(ReadToolBoxFile(dir.file("other.box")).table.absenceCount(), 2);
+    EXPECT_EQ(d.CurrentFileName(), dir.file("five.box"));
+}
+
+// F2 and Return: the selected row edited as the second press edits it; the
+// last press is left as it was.
+TEST_F(Commands, TheEditKeyEditsTheSelectedRowAsTheSecondPress) {
+    Document& d = openWith("five.box", FiveAbsences());
+    d.select(3);
+    prompts.edit = [](const AbsenceCells& cells) {
+        AbsenceCells changed = cells;
+        changed[kDescription] = "Changed";
+        return std::optional<AbsenceCells>(changed);
+    };
+    run(&Document::editSelectedRow);
+    EXPECT_EQ(prompts.take(), std::vector<std::string>{"edit: 3"});
+    EXPECT_EQ(d.table().cell(3, kDescription), "Changed");
+    EXPECT_EQ(d.EditRow(), 3);
+    EXPECT_EQ(d.LastClickedRow(), 1);
+    EXPECT_TRUE(d.FileChanged());
+}
+
+}  // namespace
+}  // namespace zorozod::test
