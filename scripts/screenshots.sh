@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots of docs/ from the editor as it is today: the main
-# window with the sample, the Edit Absence dialog on its "PAR" row and the
-# Sync Info window after the sample report, on a display of its own under
+# window with the sample, the Edit Absence dialog on its "PAR" row, Find at
+# work and the Sync Info window after the sample report, on a display of its own under
 # openbox, with the examples in a planner's folder (/home/planner), driven by
 # real clicks and keys. Needs the build (scripts/build.sh) and the test tools
 # (scripts/install-deps.sh). With --windows: the Windows editor under Wine
@@ -57,6 +57,16 @@ import -window "$dialog" docs/edit-absence.png
 xdotool mousemove --window "$dialog" 125 343 click 1  # Cancel
 sleep 0.5
 
+# Find at work: "sick" typed in the bar, found in the second row; the status bar counts the faulty rows.
+xdotool key --window "$main" ctrl+f
+sleep 0.5
+xdotool type --delay 50 sick
+xdotool key Return
+sleep 0.7
+import -window "$main" docs/find.png
+xdotool key Escape
+sleep 0.3
+
 # The sync command on the sample report.
 xdotool key alt+f y
 picker=$(window "Sync from Transaction Report")
@@ -71,4 +81,4 @@ sleep 0.5
 xdotool key alt+F4
 sleep 0.5
 xdotool key n
-echo "docs/main-window.png, docs/edit-absence.png and docs/sync-info.png taken"
+echo "docs/main-window.png, docs/edit-absence.png, docs/find.png and docs/sync-info.png taken"

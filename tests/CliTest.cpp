@@ -638,7 +638,8 @@ TEST(CliTerminal, ACellReachesATerminalAsTextWithItsControlsEscaped) {
         EXPECT_EQ(RunProgram(piped, -1, 60, dir.path().string()).out, Replaced(plain.out, placeholder, c.toFile));
         // to a terminal
         const test::ProcessResult terminal =
-            RunOnTerminal(call(c, "odd"), {"LC_ALL=C.UTF-8", "TERM=xterm"}, dir.path().string());
+            RunOnTerminal(call(c, "odd"), {"LC_ALL=C.UTF-8", "TERM=xterm", "XDG_STATE_HOME=" + dir.file("state")},
+                          dir.path().string());
         ASSERT_FALSE(terminal.timedOut);
         EXPECT_EQ(terminal.exitCode, plain.exitCode) << terminal.err;
         EXPECT_EQ(terminal.out, Replaced(plain.out, placeholder, c.toTerminal));

@@ -403,7 +403,8 @@ ProcessResult StartEditor(const std::string& probe, const User& user, const std:
 
 TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
     const std::string probe = Installed(ZOROZOD_EDITOR_PROBE);
-    const std::vector<StoredValue> full = {Int("X", 100),
+    // a placement wholly on the offscreen platform's one screen (800 x 800), frame included
+    const std::vector<StoredValue> full = {Int("X", 90),
                                            Int("Y", 250),
                                            Int("W", 700),
                                            Int("H", 450),
@@ -417,7 +418,7 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
     };
     const std::string untitled = "|ZoroZod Editor - Untitled";
     const std::string defaults = "30 30 600 400" + untitled;
-    const std::string stored = "100 250 700 450" + untitled;
+    const std::string stored = "90 250 700 450" + untitled;
     const std::string lastDirFifo = dir.file("fifo.box");
     ASSERT_EQ(::mkfifo(lastDirFifo.c_str(), 0666), 0);
     struct Case {
@@ -455,7 +456,7 @@ TEST_F(SharedStore, TheEditorStartsAndClosesForEveryUserAndEveryHostileStore) {
          [&](const std::string& s) {
              Prepare(s, planner1, {Int("X", INT32_MIN), Int("Y", INT32_MIN), Int("W", INT32_MAX), Int("H", INT32_MAX)});
          },
-         "0 0 800 800" + untitled, false},  // the offscreen platform's one screen
+         "0 0 796 796" + untitled, false},  // the offscreen platform's one screen, less the frame
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -16,9 +16,12 @@ int AbsenceGridModel::rowCount(const QModelIndex& parent) const { return parent.
 int AbsenceGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount - 1; }
 
 QVariant AbsenceGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const bool tip = role == Qt::ToolTipRole;
+    if ((role != Qt::DisplayRole && !tip) || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const int r = gridRow(index.row()), c = tableColumn(index.column());
-    if (c != kErrors) return CellToText(table_.view(r, c));
+    if (c != kErrors) return tip ? QVariant() : CellToText(table_.view(r, c));
+    // The Errors cell's whole text is its tooltip too: the column shows only its start.
+    if (tip && table_.errorsEmpty(r)) return {};
     std::string& errors = errorsText_;  // one buffer for every Errors cell shown
     errors.clear();
     table_.appendErrors(r, errors);

@@ -1,26 +1,36 @@
 #include "app/CVToolEdit.h"
 
 #include "dialogs/AboutForm.h"
+#include "model/Find.h"
 #include "platform/CellText.h"
 #include "print/Printing.h"
 #include "print/ReportLines.h"
 #include "widgets/Look.h"
+#include "widgets/OnScreen.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace zorozod {
 
@@ -74,21 +84,45 @@ private:
     QString text_;
 };
 
+// The one regular file a drag carries, or nothing: several files, a folder,
+// a device, a text, a remote address are not for the editor.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile()) return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// How long a note of Find or Next Error stays on the status bar, in milliseconds.
+constexpr int kNoteFor = 6000;
+
 }  // namespace
 
 TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), desktop_(desktop), prompts_(desktop, this), document_(prompts_, settings) {
     buildWindow();
     AbsGrid->setFocus();
+    countTimer_ = new QTimer(this);
+    countTimer_->setSingleShot(true);
+    connect(countTimer_, &QTimer::timeout, this, [this] { countErrors(); });
     document_.addObserver(this);
     titleChanged();
     selectionChanged();
     historyChanged();
-    // A placement that would put the window off every screen, or make it larger
-    // than they are (and so too costly to draw), is brought onto them.
+    // The stored placement is brought wholly onto the screen that holds most
+    // of it; once the window manager has framed the window, again with its frame.
     const ScreenRect stored = document_.readStartupSettings();
-    const QRect area = screen()->availableVirtualGeometry();
-    const ScreenRect placed = FitOnScreens(stored, {area.x(), area.y(), area.width(), area.height()});
+    std::vector<ScreenRect> screens;
+    for (QScreen* each : QGuiApplication::screens()) {
+        const QRect area = each->availableGeometry();
+        const ScreenRect rect{area.x(), area.y(), area.width(), area.height()};
+        if (each == QGuiApplication::primaryScreen()) screens.insert(screens.begin(), rect);
+        else screens.push_back(rect);
+    }
+    const ScreenRect placed = FitOnScreen(stored, screens);
+    KeepOnScreen(this);
+    // A toolbox dropped on the window is opened.
+    setAcceptDrops(true);
+    countErrors();
     // Unsaved changes are kept in the user's own state folder a few seconds
     // after they are made; the writing goes on beside the editing.
     keepTimer_ = new QTimer(this);
@@ -110,6 +144,15 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
                   {Exit1, "Exit1"},
                   {AddItem1, "AddItem1"},
                   {DeleteItem1, "DeleteItem1"},
+                  {EditRow1, "EditRow1"},
+                  {Find1, "Find1"},
+                  {FindNext1, "FindNext1"},
+                  {FindPrevious1, "FindPrevious1"},
+                  {NextError1, "NextError1"},
+                  {PreviousError1, "PreviousError1"},
+                  {FindBar, "FindBar"},
+                  {FindEdit, "FindEdit"},
+                  {ErrorsCount, "ErrorsCount"},
                   {About1, "About1"},
                   {MenuToolBar, "MenuToolBar"},
                   {ToolButton10, "ToolButton10"},
@@ -123,13 +166,13 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
 TCVToolBoxEdit::~TCVToolBoxEdit() { document_.removeObserver(this); }
 
 QAction* TCVToolBoxEdit::action(const QString& caption, const QString& name, const QIcon& icon,
-                                void (TCVToolBoxEdit::*handler)()) {
+                                void (TCVToolBoxEdit::*handler)(), bool keepFocus) {
     auto* item = new QAction(icon, caption, this);
     item->setObjectName(name);
     item->setToolTip(QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-    connect(item, &QAction::triggered, this, [this, handler] {
+    connect(item, &QAction::triggered, this, [this, handler, keepFocus] {
         RunCommand(desktop_, [this, handler] { (this->*handler)(); });
-        AbsGrid->setFocus();  // the arrow keys move through the rows again at once
+        if (!keepFocus) AbsGrid->setFocus();  // the arrow keys move through the rows again at once
     });
     return item;
 }
@@ -156,6 +199,15 @@ void TCVToolBoxEdit::buildWindow() {
     DeleteItem1 = action(QStringLiteral("Delete Item"), QStringLiteral("DeleteItem1"),
                          SignIcon(false, QColor(192, 0, 0)), &TCVToolBoxEdit::DeleteItem1Click);
     About1 = action(QStringLiteral("&About"), QStringLiteral("About1"), aboutIcon, &TCVToolBoxEdit::About1Click);
+    // The keys every desktop editor has; each does exactly what its item does.
+    New1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    AddItem1->setShortcut(QKeySequence(Qt::Key_Insert));
+    DeleteItem1->setShortcut(QKeySequence(Qt::Key_Delete));
 
     FileSync = new QMenu(QStringLiteral("&File"), this);
     FileSync->setObjectName(QStringLiteral("FileSync"));
@@ -178,6 +230,31 @@ void TCVToolBoxEdit::buildWindow() {
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     Edit1->addSeparator();
     Edit1->addActions({Undo1, Redo1});
+    // Then the row under the keyboard, Find and the rows with errors.
+    EditRow1 =
+        action(QStringLiteral("Edit &Absence..."), QStringLiteral("EditRow1"), QIcon(), &TCVToolBoxEdit::EditRow1Click);
+    EditRow1->setShortcut(QKeySequence(Qt::Key_F2));
+    Find1 = action(QStringLiteral("&Find..."), QStringLiteral("Find1"),
+                   ThemeIcon("edit-find", QStyle::SP_FileDialogContentsView), &TCVToolBoxEdit::Find1Click, true);
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNext1 = action(QStringLiteral("Find &Next"), QStringLiteral("FindNext1"), QIcon(),
+                       &TCVToolBoxEdit::FindNext1Click, true);
+    FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
+    FindPrevious1 = action(QStringLiteral("Find Pre&vious"), QStringLiteral("FindPrevious1"), QIcon(),
+                           &TCVToolBoxEdit::FindPrevious1Click, true);
+    FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    NextError1 =
+        action(QStringLiteral("Next &Error"), QStringLiteral("NextError1"), QIcon(), &TCVToolBoxEdit::NextError1Click);
+    NextError1->setShortcut(QKeySequence(Qt::Key_F8));
+    PreviousError1 = action(QStringLiteral("Previous Err&or"), QStringLiteral("PreviousError1"), QIcon(),
+                            &TCVToolBoxEdit::PreviousError1Click);
+    PreviousError1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    Edit1->addSeparator();
+    Edit1->addAction(EditRow1);
+    Edit1->addSeparator();
+    Edit1->addActions({Find1, FindNext1, FindPrevious1});
+    Edit1->addSeparator();
+    Edit1->addActions({NextError1, PreviousError1});
     Help1 = new QMenu(QStringLiteral("&Help"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
     Help1->addAction(About1);
@@ -229,7 +306,8 @@ void TCVToolBoxEdit::buildWindow() {
     AbsGrid->setPalette(palette);
 
     QHeaderView* headings = AbsGrid->horizontalHeader();
-    headings->setSectionResizeMode(QHeaderView::Fixed);
+    // The columns can be widened by dragging a heading's border; every start has the designed widths.
+    headings->setSectionResizeMode(QHeaderView::Interactive);
     headings->setSectionsClickable(false);
     headings->setHighlightSections(false);
     headings->setFixedHeight(kRowHeight);
@@ -267,11 +345,43 @@ void TCVToolBoxEdit::buildWindow() {
         RunCommand(desktop_, [&] { AbsGridMouseDown(button, position); });
     });
     setCentralWidget(AbsGrid);
+    // Return edits the selected row, as F2 and the second press do.
+    connect(AbsGrid, &AbsenceGrid::editKeyPressed, EditRow1, &QAction::trigger);
+
+    buildFindBar();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    ErrorsCount = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(ErrorsCount);
     setStatusBar(StatusBar1);
+}
+
+void TCVToolBoxEdit::buildFindBar() {
+    FindBar = new QToolBar(QStringLiteral("Find"), this);
+    FindBar->setMovable(false);
+    FindBar->setFloatable(false);
+    FindBar->toggleViewAction()->setVisible(false);
+    FindBar->addWidget(new QLabel(QStringLiteral("Find: "), FindBar));
+    FindEdit = new QLineEdit(FindBar);
+    FindEdit->setClearButtonEnabled(true);
+    FindEdit->setMaximumWidth(260);
+    FindBar->addWidget(FindEdit);
+    FindBar->addActions({FindNext1, FindPrevious1});
+    KeepFocusOffButtons(FindBar);
+    // Return finds the next row, Shift+Return the one before; Esc puts the bar away.
+    connect(FindEdit, &QLineEdit::returnPressed, FindNext1, &QAction::trigger);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return), FindEdit, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, FindPrevious1, &QAction::trigger);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), FindBar, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
+            &QShortcut::activated, this, [this] {
+                FindBar->hide();
+                AbsGrid->setFocus();
+            });
+    addToolBar(Qt::BottomToolBarArea, FindBar);
+    FindBar->hide();
 }
 
 void TCVToolBoxEdit::titleChanged() { setWindowTitle(PathToText(document_.title())); }
@@ -323,13 +433,97 @@ void TCVToolBoxEdit::AddItem1Click() { document_.addItem(); }
 
 void TCVToolBoxEdit::DeleteItem1Click() { document_.deleteItem(); }
 
+void TCVToolBoxEdit::EditRow1Click() { document_.editSelectedRow(); }
+
+void TCVToolBoxEdit::Find1Click() {
+    FindBar->show();
+    FindEdit->setFocus();
+    FindEdit->selectAll();
+}
+
+void TCVToolBoxEdit::FindNext1Click() { findText(true); }
+
+void TCVToolBoxEdit::FindPrevious1Click() { findText(false); }
+
+void TCVToolBoxEdit::NextError1Click() { findErrors(true); }
+
+void TCVToolBoxEdit::PreviousError1Click() { findErrors(false); }
+
+void TCVToolBoxEdit::findText(bool forward) {
+    if (FindEdit->text().isEmpty()) {
+        Find1Click();  // nothing to find yet: the bar asks for it
+        return;
+    }
+    const TextToFind text(TextToCell(FindEdit->text()));
+    const auto found =
+        FindRow(document_.table(), text, document_.selectedRow(), forward ? Direction::Forward : Direction::Backward);
+    if (!found) {
+        StatusBar1->showMessage(QStringLiteral("\"%1\" is in no absence").arg(FindEdit->text()), kNoteFor);
+        return;
+    }
+    showFound(found->row, found->wrapped, forward);
+}
+
+void TCVToolBoxEdit::findErrors(bool forward) {
+    const auto found = NextRowWithErrors(document_.table(), document_.selectedRow(),
+                                         forward ? Direction::Forward : Direction::Backward);
+    if (!found) {
+        StatusBar1->showMessage(QStringLiteral("No absence has errors"), kNoteFor);
+        return;
+    }
+    showFound(found->row, found->wrapped, forward);
+}
+
+void TCVToolBoxEdit::showFound(int row, bool wrapped, bool forward) {
+    document_.select(row);
+    AbsGrid->scrollTo(AbsGrid->selectionModel()->currentIndex());
+    if (wrapped)
+        StatusBar1->showMessage(forward ? QStringLiteral("Went on from the first absence")
+                                        : QStringLiteral("Went on from the last absence"),
+                                kNoteFor);
+    else StatusBar1->clearMessage();
+}
+
+void TCVToolBoxEdit::tableChanged(const TableChange&) { countTimer_->start(0); }
+
+void TCVToolBoxEdit::countErrors() {
+    const int faulty = RowsWithErrors(document_.table());
+    ErrorsCount->setText(faulty == 0   ? QString()
+                         : faulty == 1 ? QStringLiteral("1 absence with errors")
+                                       : QStringLiteral("%1 absences with errors").arg(faulty));
+}
+
 void TCVToolBoxEdit::AbsGridMouseDown(Qt::MouseButton, const QPoint& position) {
     const QModelIndex cell = AbsGrid->indexAt(position);
     if (!cell.isValid()) return;  // the headings, the fixed column and empty space are not cells
     document_.press(AbsenceGridModel::gridRow(cell.row()));
 }
 
-bool TCVToolBoxEdit::FormClose() { return document_.close({x(), y(), width(), height()}); }
+bool TCVToolBoxEdit::FormClose() {
+    // A maximised (or full-screen) window keeps the place it has when it is not.
+    if (isMaximized() || isFullScreen()) {
+        const QRect normal = normalGeometry();
+        const QPoint frame = geometry().topLeft() - pos();  // where the window's inside starts in its frame
+        return document_.close({normal.x() - frame.x(), normal.y() - frame.y(), normal.width(), normal.height()});
+    }
+    return document_.close({x(), y(), width(), height()});
+}
+
+void TCVToolBoxEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TCVToolBoxEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TCVToolBoxEdit::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    RunCommand(desktop_, [&] { document_.openDropped(TextToPath(path)); });
+    AbsGrid->setFocus();
+}
 
 void TCVToolBoxEdit::closeEvent(QCloseEvent* event) {
     bool closing = false;

@@ -15,6 +15,8 @@
 #include <memory>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QTimer;
 class QMenu;
 class QStatusBar;
@@ -47,6 +49,12 @@ public:
     QAction* DeleteItem1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
+    QAction* EditRow1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* FindPrevious1 = nullptr;
+    QAction* NextError1 = nullptr;
+    QAction* PreviousError1 = nullptr;
     QAction* About1 = nullptr;
 
     QToolBar* MenuToolBar = nullptr;
@@ -55,7 +63,12 @@ public:
     QToolButton* ToolButton12 = nullptr;  // "&Help"
     QToolBar* SpeedButtonsToolBar = nullptr;
     AbsenceGrid* AbsGrid = nullptr;
+    // Find: a bar above the status bar, shown by Find... and hidden by Esc.
+    QToolBar* FindBar = nullptr;
+    QLineEdit* FindEdit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // On the status bar's right: how many absences have errors, when any do.
+    QLabel* ErrorsCount = nullptr;
 
     Document& document() { return document_; }
     const Document& document() const { return document_; }
@@ -76,15 +89,35 @@ public:
     void DeleteItem1Click();
     void Undo1Click();
     void Redo1Click();
+    void EditRow1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void NextError1Click();
+    void PreviousError1Click();
     void About1Click();
     void AbsGridMouseDown(Qt::MouseButton button, const QPoint& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildWindow();
-    QAction* action(const QString& caption, const QString& name, const QIcon& icon, void (TCVToolBoxEdit::*handler)());
+    void buildFindBar();
+    // A command of the window; after it the grid has the keyboard again,
+    // unless `keepFocus` (Find's commands: the keyboard stays where it is).
+    QAction* action(const QString& caption, const QString& name, const QIcon& icon, void (TCVToolBoxEdit::*handler)(),
+                    bool keepFocus = false);
+    // Find Next and Find Previous, Next Error and Previous Error.
+    void findText(bool forward);
+    void findErrors(bool forward);
+    // A row found: selected and in view; the status bar says when the search went on from the other end.
+    void showFound(int row, bool wrapped, bool forward);
+    void tableChanged(const TableChange& change) override;
+    void countErrors();
     // The close question and the placement; false when the window stays open.
     bool FormClose();
     void titleChanged() override;
@@ -96,6 +129,8 @@ private:
     Document document_;
     // Every few seconds the document's unsaved state is kept against a crash.
     QTimer* keepTimer_ = nullptr;
+    // The count of absences with errors follows every change, once the change is done.
+    QTimer* countTimer_ = nullptr;
     // Before the document goes, the model that observes it.
     std::unique_ptr<AbsenceGridModel> model_;
 };

@@ -3,6 +3,7 @@
 #include "base/Version.h"
 
 #include "widgets/Look.h"
+#include "widgets/OnScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +41,7 @@ TAbout::TAbout(QWidget* owner) : OkOnlyDialog(owner) {
     setFont(WindowFont());
     setFixedSize(236, 134);
     move(370, 219);
+    KeepOnScreen(this);
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setGeometry(80, 96, 75, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &TAbout::BitBtn1Click);

@@ -2,6 +2,7 @@
 
 #include "platform/CellText.h"
 #include "widgets/Look.h"
+#include "widgets/OnScreen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -118,6 +119,7 @@ TEditAbsenceForm::TEditAbsenceForm(QWidget* owner, int row, const AbsenceCells& 
 
     setFixedSize(kClientSize);
     move(kPosition);
+    KeepOnScreen(this);
     FormCreate();
     (PilotRadioButton->isChecked() ? PilotRadioButton : CabinRadioButton)->setFocus();
     // Each control answers to the name the program's design gives it.

@@ -3,6 +3,7 @@
 #include "platform/CellText.h"
 #include "sync/SyncFromReport.h"
 #include "widgets/Look.h"
+#include "widgets/OnScreen.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -15,6 +16,7 @@ TInfoForm::TInfoForm(QWidget* owner) : OkOnlyDialog(owner) {
     setFont(WindowFont());
     setFixedSize(795, 466);
     move(258, 155);
+    KeepOnScreen(this);
 
     RichEdit1 = new TextView(QStringLiteral("\r\n"), this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));

@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 
 #include <exception>
 
@@ -22,6 +25,17 @@ namespace {
 
 QWidget* Owner() { return QApplication::activeWindow(); }
 
+// A message box at least as wide as its caption needs on a title bar: the
+// caption's text, and room for the window's icon and buttons around it.
+void WideEnoughForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int needed =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) + 140;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // A message box of the program's own. Given an escape button, Esc and
 // closing the box answer with it; without one, only a button answers: Esc
 // and the window manager's close do nothing.
@@ -29,6 +43,7 @@ class MessageBox : public QMessageBox {
 public:
     MessageBox(const QString& caption, const QString& text, StandardButtons buttons, StandardButton escape)
         : QMessageBox(NoIcon, caption, text, buttons, Owner()) {
+        WideEnoughForCaption(*this);
         if (escape != NoButton) {
             setEscapeButton(escape);
         } else {
@@ -128,6 +143,7 @@ std::optional<QString> QtDesktop::chooseFileToSave(const FileDialogSetup& setup)
 
 void QtDesktop::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, Owner());
+    WideEnoughForCaption(box);
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "platform/CellText.h"
 #include "widgets/Look.h"
+#include "widgets/OnScreen.h"
 
 #include <QAction>
 #include <QMenu>
@@ -115,6 +116,7 @@ TPrintingForm::TPrintingForm(QWidget* owner, Desktop& desktop, const std::vector
     setFont(WindowFont());
     resize(870, 500);
     move(273, 147);
+    KeepOnScreen(this);  // at any scale of the desktop, wholly on a screen
 
     Print1 = new QAction(PrinterPicture(), QStringLiteral("Print"), this);
     CopytoClipboard1 = new QAction(SheetsPicture(), QStringLiteral("Copy to Clipboard"), this);

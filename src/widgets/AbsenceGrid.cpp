@@ -1,5 +1,6 @@
 #include "widgets/AbsenceGrid.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -21,6 +22,14 @@ QModelIndex AbsenceGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 void AbsenceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) QTableView::mousePressEvent(event);
     Q_EMIT mouseDown(event->button(), event->position().toPoint());
+}
+
+void AbsenceGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT editKeyPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 }  // namespace zorozod

@@ -1,7 +1,8 @@
 // The absence grid's view. A press of any mouse button over a cell reaches
 // `mouseDown`; the main button first moves the selection as usual, the
 // other buttons leave it alone. A double click counts as a second press.
-// Home and End go to the first and the last row, as the other keys go by rows.
+// Home and End go to the first and the last row, as the other keys go by rows;
+// Return and Enter reach `editKeyPressed`.
 #pragma once
 
 #include <QTableView>
@@ -15,11 +16,13 @@ public:
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, const QPoint& position);
+    void editKeyPressed();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace zorozod

@@ -38,7 +38,7 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostrelle\\ZoroZod Edit]\n"X"=dword:000000
 main="ZoroZod Editor - $work/Pilots.box"
 
 start_editor() {
-  QT_QPA_PLATFORM=xcb "$probe" "$store" --stay >"$work/out" 2>"$work/err" &
+  QT_QPA_PLATFORM=xcb "$probe" "$store" --stay "$@" >"$work/out" 2>"$work/err" &
   editor=$!
   pids+=("$editor")
   window "$main" >/dev/null || { fail "the main window did not show"; cat "$work/err"; exit 1; }
@@ -78,19 +78,25 @@ key y
 closed
 [ "$got" = "1 1 0|ZoroZod Editor - Untitled" ] || fail "after Yes: closed with '$got'"
 
+# The outer rectangle of a window, its frame included: "LEFT TOP WIDTH HEIGHT".
+outer_of() {
+  local left right top bottom info x y w h
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
 # 3. The print preview: outer size 870 x 500 at 273, 147, frame included; only its Close command ends it.
 start_editor
 key alt+f p
 preview=$(window "ZoroZod Editor - Printing") || fail "no print preview"
 outer=""
 for _ in $(seq 30); do
-  read -r left right top bottom < <(xprop -id "$preview" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  info=$(xwininfo -id "$preview")
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/.*Width: *//p' <<<"$info")
-  h=$(sed -n 's/.*Height: *//p' <<<"$info")
-  outer="$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+  outer=$(outer_of "$preview")
   [ "$outer" = "273 147 870 500" ] && break
   sleep 0.1
 done
@@ -104,9 +110,35 @@ still_there "ZoroZod Editor - Printing" && fail "Close did not close the print p
 closed
 [ "$got" = "1 1 0|$main" ] || fail "after the print preview: closed with '$got'"
 
+# 4. The keys typed for real: Insert adds a row, Ctrl+S saves it; Ctrl+F finds "sick" in the second
+#    row, Esc puts Find away, F8 goes to the first row with errors (the seventh of the sample).
+start_editor
+key Insert ctrl+s
+window Corvane >/dev/null || fail "Ctrl+S did not warn of the errors as Save does"
+key Return
+grep -q $'^NumItems\r$' "$work/Pilots.box" && [ "$(sed -n 5p "$work/Pilots.box" | tr -d '\r')" = 13 ] ||
+  fail "Insert and Ctrl+S did not save 13 absences: $(sed -n 5p "$work/Pilots.box")"
+key ctrl+Home ctrl+f
+xdotool type --delay 50 sick
+key Return Escape F8
+closed
+[ "$got" = "7 1 0|$main" ] || fail "Ctrl+S, Ctrl+F and F8: closed with '$got', not '7 1 0|$main'"
+
+# 5. On a desktop scaled to 2x the print preview (designed 870 x 500) is wholly on the 1280 x 1024 screen.
+QT_SCALE_FACTOR=2 start_editor
+key alt+f p
+preview=$(window "ZoroZod Editor - Printing") || fail "no print preview at 2x"
+sleep 1
+read -r x y w h < <(outer_of "$preview")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 1024 ] ||
+  fail "at 2x the print preview is at and of '$x $y $w $h', off the 1280 x 1024 screen"
+key alt+f Up Return
+closed
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures; the editor said:"
   cat "$work/err"
   exit 1
 fi
-echo "the editor under openbox: keys in the grid, the Yes/No question, the print preview's frame and close"
+echo "the editor under openbox: keys in the grid, the Yes/No question, the print preview's frame and close,"
+echo "Insert and Ctrl+S, Ctrl+F and F8 typed, the print preview at 2x on the screen"

@@ -87,7 +87,9 @@ TEST_F(MainWindowTest, TheWindowIsMadeAsDesigned) {
         edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : Control<QToolButton>(&w, "ToolButton12")->menu()->actions()) help << a->text();
     // the design's two items, then Undo and Redo after a separator
-    EXPECT_EQ(edit.join('|').toStdString(), "Add Item|Delete Item|-|&Undo|&Redo");
+    EXPECT_EQ(edit.join('|').toStdString(),
+              "Add Item|Delete Item|-|&Undo|&Redo|-|Edit &Absence...|-|&Find...|Find &Next|"
+              "Find Pre&vious|-|Next &Error|Previous Err&or");
     EXPECT_EQ(help.join('|').toStdString(), "&About");
     QStringList speed;
     for (QAction* a : Control<QToolBar>(&w, "SpeedButtonsToolBar")->actions())
