@@ -1,83 +1,92 @@
 #!/usr/bin/env bash
-# The whole-program benchmarks: zorozod check, report, sync, diff, export
-# and import, and saving, on generated toolboxes of 100,000 and 1,000,000
-# absences (7 duplicates a row, as a million rows needs) against `wc -l` on
-# the same file and `cat FILE > OUT` plus fsync; then the editor's peak
-# memory after Open.
-# Each figure is the median of RUNS runs (default 5) of CPU seconds (user +
-# system), wall seconds and peak resident memory, from /usr/bin/time. Run it on a quiet
-# machine; the core and window benchmarks are build/bench/zorozod_core_bench
-# and build/bench/zorozod_gui_bench.
-#   scripts/bench.sh [RUNS]
+# The whole-program benchmarks: zorozod check, report, sync, diff, export and
+# import on generated toolboxes of 100,000 and 1,000,000 absences (7
+# duplicates a row, as a million rows needs), against their floors on the
+# same file: `wc -l` and a plain C++ reader (read once, lines split with
+# memchr); then the editor's peak memory after Open.
+# Each round runs every command once, in turn; a figure is the median of the
+# rounds (at least 5): CPU seconds (user + system) and peak resident memory
+# from the kernel's accounting of the finished command (wait4), wall seconds.
+# The ratios are of CPU seconds; "x input" is the peak over the sum of the
+# command's input files. It builds into a folder of its own, outside the
+# checkout (ZOROZOD_BENCH_BUILD, default ~/.cache/zorozod-bench-build), so it
+# runs from a read-only one. Run it on a quiet machine; the core and window
+# benchmarks are zorozod_core_bench and zorozod_gui_bench in that folder.
+#   scripts/bench.sh [ROUNDS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-runs=${1:-5}
+source=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-5}
+[ "$rounds" -ge 5 ] || { echo "bench.sh: at least 5 rounds for a median" >&2; exit 64; }
 
-bash scripts/install-deps.sh --bench
-[ -f build/build.ninja ] || bash scripts/build.sh
-cmake --build build --target zorozod zorozod_bench_files zorozod_editor_probe
+bash "$source/scripts/install-deps.sh" --bench
+build=${ZOROZOD_BENCH_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/zorozod-bench-build}
+[ -f "$build/build.ninja" ] ||
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measure zorozod_bench_floor \
+  zorozod_editor_probe zorozod_core_bench zorozod_gui_bench
 
 files=${ZOROZOD_BENCH_FILES:-/tmp/zorozod-bench-files}
 mkdir -p "$files"
 for rows in 100000 1000000; do
-  [ -f "$files/dup8-$rows.box" ] || build/bench/zorozod_bench_files "$files" "$rows"
+  [ -f "$files/dup8-$rows.box" ] || "$build/bench/zorozod_bench_files" "$files" "$rows"
 done
 
-# The medians of CPU seconds, wall seconds and peak KB of running "$@" $runs
-# times (its output dropped).
-# The times are counted in hundredths of a second: a command that takes
-# less than a second is run $repeat times a run and its times divided.
-measure() {
-  local cpu=() wall=() kb=() report
-  report=$(mktemp)
-  for ((i = 0; i < runs; i++)); do
-    # check and diff exit with 1 when they find something; time then says so on a line of its own.
-    /usr/bin/time -o "$report" -f '%U %S %e %M' \
-      sh -c 'n=$1; shift; for _ in $(seq "$n"); do "$@"; done' sh "$repeat" "$@" > /dev/null 2> /dev/null || true
-    read -r user sys elapsed peak < <(tail -n 1 "$report")
-    cpu+=("$(echo "scale=4; ($user + $sys) / $repeat" | bc)")
-    wall+=("$(echo "scale=4; $elapsed / $repeat" | bc)")
-    kb+=("$peak")
-  done
-  rm -f "$report"
-  median() { printf '%s\n' "$@" | sort -n | sed -n "$(((runs + 1) / 2))p"; }
-  echo "$(median "${cpu[@]}") $(median "${wall[@]}") $(median "${kb[@]}")"
-}
-
-exe=${ZOROZOD:-build/zorozod}
-printf '%-34s %8s %8s %10s %9s %9s\n' "command" "CPU s" "wall s" "peak MiB" "x wc -l" "x check"
+exe=$build/zorozod
+measure=$build/bench/zorozod_bench_measure
+echo "machine: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores," \
+  "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), Linux $(uname -r)"
+echo "rounds: $rounds (medians)"
+echo
+echo "| command | rows | CPU s | wall s | peak MiB | x wc -l | x reader | x check | x input |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for rows in 100000 1000000; do
   box="$files/dup8-$rows.box" lis="$files/report-$rows.LIS" out="$files/out-$rows.box"
-  repeat=$((rows < 1000000 ? 10 : 1))
-  read -r floor _ _ < <(measure wc -l "$box")
-  read -r check _ _ < <(measure "$exe" check "$box")
-  row() {
-    local name=$1 cpu wall kb
-    shift
-    read -r cpu wall kb < <(measure "$@")
-    printf '%-34s %8.3f %8.2f %10.1f %9.1f %9.2f\n' "$name $rows" "$cpu" "$wall" "$(echo "$kb / 1024" | bc -l)" \
-      "$(echo "$cpu / ($floor + 0.0005)" | bc -l)" "$(echo "$cpu / ($check + 0.0005)" | bc -l)"
-  }
-  row "wc -l" wc -l "$box"
-  row "zorozod check" "$exe" check "$box"
-  row "zorozod report" "$exe" report "$box"
-  row "zorozod sync -o OUT" "$exe" sync "$box" "$lis" -o "$out"
-  # OUT is a toolbox as the editor saves it, its Errors current: what that
-  # sync changed, and OUT to a spreadsheet and back (x check: of check OUT).
-  read -r check _ _ < <(measure "$exe" check "$out")
-  row "zorozod check OUT" "$exe" check "$out"
-  row "zorozod diff FILE OUT" "$exe" diff "$box" "$out"
-  row "zorozod export OUT -o CSV" "$exe" export "$out" -o "$files/list-$rows.csv"
-  row "zorozod import CSV -o OUT2" "$exe" import "$files/list-$rows.csv" -o "$files/import-$rows.box"
-  # Saving's floor: the file that sync writes, copied and flushed to disk
-  # (BM_Write of build/bench/zorozod_core_bench saves the same table).
-  row "cat OUT > COPY; sync COPY" sh -c "cat '$out' > '$files/copy.box' && sync '$files/copy.box'"
+  csv="$files/list-$rows.csv" back="$files/import-$rows.box"
+  # name | inputs (for "x input") | command; sync -o writes OUT, which the
+  # commands after it read, and export writes the CSV that import reads.
+  commands=(
+    "wc -l|$box|wc -l $box"
+    "plain C++ reader|$box|$build/bench/zorozod_bench_floor $box"
+    "zorozod check|$box|$exe check $box"
+    "zorozod report|$box|$exe report $box"
+    "zorozod sync -o OUT|$box $lis|$exe sync $box $lis -o $out"
+    "zorozod diff FILE OUT|$box $out|$exe diff $box $out"
+    "zorozod export OUT -o CSV|$out|$exe export $out -o $csv"
+    "zorozod import CSV -o OUT2|$csv|$exe import $csv -o $back"
+  )
+  declare -A cpu=() wall=() peak=()
+  for ((round = 0; round < rounds; round++)); do
+    for entry in "${commands[@]}"; do
+      name=${entry%%|*}
+      # shellcheck disable=SC2086 # the command's words, file names without spaces
+      read -r user system seconds kib < <("$measure" ${entry##*|})
+      cpu[$name]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.6f", u + s }') "
+      wall[$name]+="$seconds "
+      peak[$name]+="$kib "
+    done
+  done
+  median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  floor=$(median "${cpu[wc -l]}")
+  reader=$(median "${cpu[plain C++ reader]}")
+  check=$(median "${cpu[zorozod check]}")
+  for entry in "${commands[@]}"; do
+    name=${entry%%|*}
+    inputs=${entry#*|}
+    inputs=${inputs%%|*}
+    # shellcheck disable=SC2086
+    bytes=$(stat -c %s $inputs | awk '{ s += $1 } END { print s }')
+    awk -v name="$name" -v rows="$rows" -v c="$(median "${cpu[$name]}")" -v w="$(median "${wall[$name]}")" \
+      -v k="$(median "${peak[$name]}")" -v f="$floor" -v r="$reader" -v ch="$check" -v b="$bytes" \
+      'BEGIN { printf "| %s | %d | %.3f | %.3f | %.1f | %.1f | %.2f | %.2f | %.2f |\n",
+               name, rows, c, w, k / 1024, c / f, c / r, c / ch, k * 1024 / b }'
+  done
+  unset cpu wall peak
 done
-
+echo
 for rows in 100000 1000000; do
-  peak=$(QT_QPA_PLATFORM=offscreen build/tests/zorozod_editor_probe "$files/probe.reg" --answer \
-    "$files/dup8-$rows.box" 2> /dev/null | sed -n 's/^peak //p')
+  kib=$(QT_QPA_PLATFORM=offscreen "$build/tests/zorozod_editor_probe" "$files/probe.reg" --answer \
+    "$files/dup8-$rows.box" 2>/dev/null | sed -n 's/^peak //p')
   size=$(stat -c %s "$files/dup8-$rows.box")
-  printf 'editor after Open %-7s %8.1f MiB, %.2f x the file\n' "$rows" "$(echo "$peak / 1024" | bc -l)" \
-    "$(echo "$peak * 1024 / $size" | bc -l)"
+  awk -v rows="$rows" -v k="$kib" -v s="$size" \
+    'BEGIN { printf "editor after Open of %d absences: %.1f MiB, %.2f x the file\n", rows, k / 1024, k * 1024 / s }'
 done

@@ -4,7 +4,7 @@
 #   --editor     building and running the editor only (scripts/start.sh)
 #   --package    also what checks the Debian package (scripts/package.sh)
 #   --windows    also what builds the Windows programs and their installer, and runs them under Wine
-#   --bench      also what times whole programs (scripts/bench.sh)
+#   --bench      also what the benchmarks need (scripts/bench.sh measures with programs of its own)
 set -euo pipefail
 . "$(dirname "$0")/steps.sh"
 
@@ -27,7 +27,7 @@ esac
 case "${1:-}" in
   --package) packages+=(lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin) ;;
   --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 nsis xz-utils) ;;
-  --bench) packages+=(time bc) ;;
+  --bench) ;;
 esac
 
 missing=()
