@@ -125,7 +125,8 @@ void BM_Sync(benchmark::State& state) {
 // Keeping the unsaved work of an edited table against a crash: what the
 // editing waits for (a copy of the table handed over), and the writing that
 // goes on beside it (to the user's state folder, here a temporary one).
-void BM_KeepUnsavedWork(benchmark::State& state) {
+// `writeTimed`: the writing is counted too, whole.
+void KeepUnsavedWork(benchmark::State& state, bool writeTimed) {
     const auto folder = std::filesystem::temp_directory_path() / "zorozod-bench-state";
     std::filesystem::create_directories(folder);
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
@@ -134,30 +135,18 @@ void BM_KeepUnsavedWork(benchmark::State& state) {
         UnsavedWork work;
         for (auto _ : state) {
             work.keep("/crew/Pilots.box", table);  // what the editing waits for
-            state.PauseTiming();
+            if (!writeTimed) state.PauseTiming();
             work.flush();
-            state.ResumeTiming();
+            if (!writeTimed) state.ResumeTiming();
         }
     }
     std::filesystem::remove_all(folder);
     PerRow(state);
 }
 
-void BM_KeepUnsavedWorkWrite(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "zorozod-bench-state";
-    std::filesystem::create_directories(folder);
-    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
-    const AbsenceTable table = ValidatedTable(static_cast<int>(state.range(0)));
-    {
-        UnsavedWork work;
-        for (auto _ : state) {
-            work.keep("/crew/Pilots.box", table);
-            work.flush();  // the writing beside the editing, whole
-        }
-    }
-    std::filesystem::remove_all(folder);
-    PerRow(state);
-}
+void BM_KeepUnsavedWork(benchmark::State& state) { KeepUnsavedWork(state, false); }
+
+void BM_KeepUnsavedWorkWrite(benchmark::State& state) { KeepUnsavedWork(state, true); }
 
 // A document as the editor drives it, its questions answered at once: for
 // the history's costs.

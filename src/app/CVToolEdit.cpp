@@ -111,14 +111,7 @@ TCVToolBoxEdit::TCVToolBoxEdit(Desktop& desktop, SettingsStore& settings, QWidge
     // The stored placement is brought wholly onto the screen that holds most
     // of it; once the window manager has framed the window, again with its frame.
     const ScreenRect stored = document_.readStartupSettings();
-    std::vector<ScreenRect> screens;
-    for (QScreen* each : QGuiApplication::screens()) {
-        const QRect area = each->availableGeometry();
-        const ScreenRect rect{area.x(), area.y(), area.width(), area.height()};
-        if (each == QGuiApplication::primaryScreen()) screens.insert(screens.begin(), rect);
-        else screens.push_back(rect);
-    }
-    const ScreenRect placed = FitOnScreen(stored, screens);
+    const ScreenRect placed = FitOnScreen(stored, UsableScreens());
     KeepOnScreen(this);
     // A toolbox dropped on the window is opened.
     setAcceptDrops(true);

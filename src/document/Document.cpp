@@ -439,12 +439,9 @@ void Document::undo() {
     Step step = std::move(undo_.back());
     undo_.pop_back();
     apply(step, true);
-    validateAllRows();
-    select(step.selectedBefore);
+    const int selected = step.selectedBefore;
     redo_.push_back(std::move(step));
-    fileChanged_ = currentState() != savedState_;
-    ++changes_;
-    for (DocumentObserver* o : observers_) o->historyChanged();
+    stepped(selected);
 }
 
 void Document::redo() {
@@ -452,9 +449,14 @@ void Document::redo() {
     Step step = std::move(redo_.back());
     redo_.pop_back();
     apply(step, false);
-    validateAllRows();
-    select(step.selectedAfter);
+    const int selected = step.selectedAfter;
     undo_.push_back(std::move(step));
+    stepped(selected);
+}
+
+void Document::stepped(int selected) {
+    validateAllRows();
+    select(selected);
     fileChanged_ = currentState() != savedState_;
     ++changes_;
     for (DocumentObserver* o : observers_) o->historyChanged();

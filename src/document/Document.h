@@ -198,6 +198,9 @@ private:
     void startHistory(bool saved);
     // Takes a step back (undoing) or makes it again.
     void apply(Step& step, bool undoing);
+    // After an undo or a redo: the rows validated, `selected` selected, the
+    // document changed unless back at the state last saved.
+    void stepped(int selected);
     std::uint64_t currentState() const { return undo_.empty() ? baseState_ : undo_.back().state; }
     // The question about saving the changes; false when the command is to stop.
     bool saveChangesFirst(std::string_view question, bool yesNoCancel);

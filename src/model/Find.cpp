@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <tuple>
-#include <utility>
 
 namespace zorozod {
 
@@ -115,26 +114,18 @@ std::optional<FoundRow> FindRow(const AbsenceTable& table, const TextToFind& tex
     // An Errors text that validation made is the same for the same findings:
     // whether it holds the text is worked out once for each.
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, bool> holds;
-    std::optional<std::pair<RowErrors, bool>> last;
     return Search(table, from, direction, [&](int row) {
         if (text.inCells(table.cells(row))) return true;
         if (table.errorsEmpty(row)) return false;
         const std::optional<RowErrors> found = table.foundErrors(row);
-        if (found) {
-            if (last && last->first == *found) return last->second;  // most rows find what the row before found
-            const auto key = std::make_tuple(found->rules, found->sameThree, found->sameTwo);
-            if (const auto known = holds.find(key); known != holds.end()) {
-                last = std::make_pair(*found, known->second);
-                return known->second;
-            }
-        }
+        const auto key = found ? std::make_tuple(found->rules, found->sameThree, found->sameTwo)
+                               : std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>{};
+        if (found)
+            if (const auto known = holds.find(key); known != holds.end()) return known->second;
         errors.clear();
         table.appendErrors(row, errors);
         const bool in = text.in(errors);
-        if (found) {
-            holds.emplace(std::make_tuple(found->rules, found->sameThree, found->sameTwo), in);
-            last = std::make_pair(*found, in);
-        }
+        if (found) holds.emplace(key, in);
         return in;
     });
 }

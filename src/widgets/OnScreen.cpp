@@ -1,7 +1,5 @@
 #include "widgets/OnScreen.h"
 
-#include "base/ScreenRect.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -9,8 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include <vector>
 
 namespace zorozod {
 
@@ -49,17 +45,20 @@ private:
 
 }  // namespace
 
+std::vector<ScreenRect> UsableScreens(int inset) {
+    std::vector<ScreenRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const ScreenRect area = Rect(screen->availableGeometry().adjusted(inset, inset, -inset, -inset));
+        if (screen == QGuiApplication::primaryScreen()) screens.insert(screens.begin(), area);
+        else screens.push_back(area);
+    }
+    return screens;
+}
+
 void FitOnItsScreen(QWidget* window) {
     // On a scaled desktop the frame's width is known to a whole scaled pixel
     // only: a pixel of room on each side keeps the frame's edges on the screen.
-    const int slack = window->devicePixelRatioF() > 1.0 ? 1 : 0;
-    const auto area = [slack](QScreen* screen) {
-        return Rect(screen->availableGeometry().adjusted(slack, slack, -slack, -slack));
-    };
-    std::vector<ScreenRect> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(area(primary));
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen()) screens.push_back(area(screen));
+    const std::vector<ScreenRect> screens = UsableScreens(window->devicePixelRatioF() > 1.0 ? 1 : 0);
     const QRect outer = window->frameGeometry();
     const ScreenRect fit = FitOnScreen(Rect(outer), screens);
     if (fit == Rect(outer)) return;

@@ -2,9 +2,17 @@
 // whatever the desktop's scale.
 #pragma once
 
+#include "base/ScreenRect.h"
+
+#include <vector>
+
 class QWidget;
 
 namespace zorozod {
+
+// The usable area of each screen, the primary one first (where FitOnScreen
+// puts a window that lies on none), each less `inset` pixels on every side.
+std::vector<ScreenRect> UsableScreens(int inset = 0);
 
 // Brings the window (a top-level one), its frame included, wholly onto the
 // screen that holds the most of it, shrinking it to that screen's usable
