@@ -27,6 +27,8 @@ cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measur
 
 files=${ZOROZOD_BENCH_FILES:-/tmp/zorozod-bench-files}
 mkdir -p "$files"
+# What the programs keep of a user's (journals, unsaved work) goes beside the files, never to the user's home.
+export XDG_STATE_HOME="$files/state" XDG_CONFIG_HOME="$files/config"
 for rows in 100000 1000000; do
   [ -f "$files/dup8-$rows.box" ] || "$build/bench/zorozod_bench_files" "$files" "$rows"
 done
