@@ -1,7 +1,8 @@
 // The editor on generated tables of 100,000 and 1,000,000 rows, on the real
 // main window offscreen: Open against the core's own load and validation of
 // the same file (the window must not dominate), Add Item, Delete Item,
-// scrolling, and an edit through the dialog against the validation pass.
+// scrolling, an edit through the dialog against the validation pass, and
+// Undo of a delete and of an edit.
 #include "BenchTables.h"
 #include "app/CVToolEdit.h"
 #include "dialogs/EditAbsence.h"
@@ -88,6 +89,14 @@ private:
     TCVToolBoxEdit window_;
 };
 
+// Once the Edit Absence dialog is up, OK.
+void OkTheEditAbsenceDialog() {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TEditAbsenceForm*>(QApplication::activeModalWidget());
+        if (dialog) dialog->Button1->click();
+    });
+}
+
 void BM_OpenInMainWindow(benchmark::State& state) {
     OpenWindow open(static_cast<int>(state.range(0)));
     for (auto _ : state) open.open();
@@ -139,7 +148,7 @@ void BM_ScrollToTheEndAndBack(benchmark::State& state) {
 }
 
 // A double click on a row opens the Edit Absence dialog; OK there changes the
-// row and validates every row.
+// row, and the row and the rows sharing its codes are validated again.
 void BM_EditThroughTheDialog(benchmark::State& state) {
     OpenWindow open(static_cast<int>(state.range(0)));
     open.open();
@@ -148,11 +157,43 @@ void BM_EditThroughTheDialog(benchmark::State& state) {
     w.document().select(row);
     w.document().press(row);  // the first press of the pair
     for (auto _ : state) {
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<TEditAbsenceForm*>(QApplication::activeModalWidget());
-            if (dialog) dialog->Button1->click();
-        });
-        w.document().press(row);  // the second: the dialog, then every row validated
+        OkTheEditAbsenceDialog();
+        w.document().press(row);  // the second: the dialog, then the validation
+        QApplication::processEvents();
+    }
+}
+
+// Undo of a Delete Item in the middle (the row goes back where it stood),
+// then of an edit through the dialog, each painted; the changes themselves
+// are not timed.
+void BM_UndoDelete(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.document().select(w.document().table().absenceCount() / 2);
+        w.DeleteItem1Click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.Undo1Click();
+        QApplication::processEvents();
+    }
+}
+
+void BM_UndoEdit(benchmark::State& state) {
+    OpenWindow open(static_cast<int>(state.range(0)));
+    open.open();
+    TCVToolBoxEdit& w = open.window();
+    const int row = w.document().table().absenceCount() / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.document().select(row);
+        OkTheEditAbsenceDialog();
+        w.document().editSelectedRow();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.Undo1Click();
         QApplication::processEvents();
     }
 }
@@ -165,6 +206,8 @@ BENCHMARK(BM_AddItem) ROWS;
 BENCHMARK(BM_DeleteItem) ROWS;
 BENCHMARK(BM_ScrollToTheEndAndBack) ROWS;
 BENCHMARK(BM_EditThroughTheDialog) ROWS;
+BENCHMARK(BM_UndoDelete) ROWS;
+BENCHMARK(BM_UndoEdit) ROWS;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "model/Validation.h"
 
 #include "TestSupport.h"
+#include "model/Find.h"
 #include "model/FlatIndex.h"
 
 #include <gtest/gtest.h>
@@ -160,32 +161,50 @@ TEST(RowValidation, CountedPassEqualsThePairwiseRuleOnRandomTables) {
         TableValidation validation(counted);
         validation.validateAllRows();
         ASSERT_EQ(counted, PairwiseValidated(table)) << "round " << round;
-        // A few rows appended and removed after a pass (and moved, with none
-        // appended) are counted on their own; more, or any other change in
-        // between, count every row again. Either way the pass gives what
-        // comparing every pair gives, round after round.
-        for (int pass = 0; pass < 4; ++pass) {
+        // A few rows appended, removed or set after a pass, and rows moved,
+        // are counted on their own; more, or any other change in between,
+        // count every row again. Either way the pass gives what comparing
+        // every pair gives, round after round, and the rows with errors are
+        // counted as the cells stand, between passes too.
+        for (int pass = 0; pass < 6; ++pass) {
             std::string changes;
-            for (int step = std::uniform_int_distribution<int>(0, 9)(rng); step > 0; --step) {
+            for (int step = std::uniform_int_distribution<int>(0, 6)(rng); step > 0; --step) {
                 const int n = counted.absenceCount();
-                const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+                const int what = std::uniform_int_distribution<int>(0, 11)(rng);
                 const int r = n > 0 ? std::uniform_int_distribution<int>(1, n)(rng) : 0;
-                if (what < 5 || n < 2) {
+                if (what < 4 || n < 2) {
                     counted.appendRow(ValidRow(pick(codes3), pick(codes2), pick(crews)));
                     changes += " append";
-                } else if (what < 8) {
+                } else if (what < 6) {
                     counted.removeRow(r);
                     changes += " remove " + std::to_string(r);
-                } else if (what < 9) {
-                    counted.moveRow(r, n + 1 - r);
+                } else if (what < 8) {
+                    counted.moveRow(r, std::uniform_int_distribution<int>(1, n)(rng));
                     changes += " move " + std::to_string(r);
-                } else {
-                    counted.setCell(r, kTwoCharCode, pick(codes2));
+                } else if (what < 9) {
+                    counted.setCell(r, what % 2 ? kTwoCharCode : kThreeCharCode, pick(codes2));
                     changes += " set " + std::to_string(r);
+                } else if (what < 10) {
+                    AbsenceCells row = ValidRow(pick(codes3), pick(codes2), pick(crews));
+                    row[kErrors] = test::RandomCell(rng, 6);
+                    counted.setRow(r, row);
+                    changes += " set row " + std::to_string(r);
+                } else if (what < 11) {
+                    RowCells cells = counted.cells(r);
+                    cells[kDescription] = "";
+                    counted.setCells(r, cells);
+                    changes += " set cells " + std::to_string(r);
+                } else {
+                    counted.setCell(r, kErrors, "Errors as text");
+                    changes += " set errors " + std::to_string(r);
+                }
+                if (const auto known = validation.rowsWithErrors()) {
+                    ASSERT_EQ(*known, RowsWithErrors(counted)) << "round " << round << ":" << changes;
                 }
             }
             validation.validateAllRows();
             ASSERT_EQ(counted, PairwiseValidated(counted)) << "round " << round << ", pass " << pass << ":" << changes;
+            ASSERT_EQ(validation.rowsWithErrors(), RowsWithErrors(counted)) << "round " << round << ":" << changes;
         }
     }
 }

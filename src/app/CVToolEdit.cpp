@@ -480,7 +480,7 @@ void TCVToolBoxEdit::showFound(int row, bool wrapped, bool forward) {
 void TCVToolBoxEdit::tableChanged(const TableChange&) { countTimer_->start(0); }
 
 void TCVToolBoxEdit::countErrors() {
-    const int faulty = RowsWithErrors(document_.table());
+    const int faulty = document_.rowsWithErrors();
     ErrorsCount->setText(faulty == 0   ? QString()
                          : faulty == 1 ? QStringLiteral("1 absence with errors")
                                        : QStringLiteral("%1 absences with errors").arg(faulty));

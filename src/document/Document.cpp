@@ -4,6 +4,7 @@
 #include "base/FileRead.h"
 #include "base/Journal.h"
 #include "file/ToolBoxFile.h"
+#include "model/Find.h"
 #include "model/Validation.h"
 #include "usecases/SaveRun.h"
 #include "usecases/SyncRun.h"
@@ -51,6 +52,11 @@ void Document::changeTable(const TableChange& change, Change&& apply) {
     if (change.kind == TableChange::Kind::Reset) selectedRow_ = 0;  // a new table has no selection yet
     ++changes_;
     for (DocumentObserver* o : observers_) o->tableChanged(change);
+}
+
+int Document::rowsWithErrors() const {
+    if (const std::optional<int> known = validation_.rowsWithErrors()) return *known;
+    return RowsWithErrors(table_);
 }
 
 void Document::replaceTable(AbsenceTable table) {
@@ -415,12 +421,10 @@ void Document::apply(Step& step, bool undoing) {
             if (takeOut) {
                 step.cells = table_.row(step.row);
                 changeTable({TableChange::Kind::Remove, step.row}, [&] { table_.removeRow(step.row); });
-            } else if (step.row == table_.absenceCount() + 1) {
-                changeTable({TableChange::Kind::Insert, step.row}, [&] { table_.appendRow(step.cells); });
             } else {
-                changeTable({TableChange::Kind::Reset}, [&] {
+                changeTable({TableChange::Kind::Insert, step.row}, [&] {
                     table_.appendRow(step.cells);
-                    table_.moveRow(table_.absenceCount(), step.row);
+                    if (step.row != table_.absenceCount()) table_.moveRow(table_.absenceCount(), step.row);
                 });
             }
             break;

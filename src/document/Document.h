@@ -52,7 +52,7 @@ inline constexpr std::string_view kKeepOneAbsence = "You Must Have at least One 
 struct TableChange {
     enum class Kind {
         Reset,   // any change at all: a new table, a synchronisation
-        Insert,  // one row appended, as `row`
+        Insert,  // one row inserted as row `row` (appended, or put back where it stood)
         Remove,  // row `row` removed
         Move,    // row `row` moved to position `to`
         Cells,   // the cells of row `row`
@@ -85,6 +85,8 @@ public:
 
     // Row 0 the headings, rows 1 to N the absences.
     const AbsenceTable& table() const { return table_; }
+    // How many absence rows have an Errors cell that is not empty.
+    int rowsWithErrors() const;
 
     // The state, under the names the program's design gives it.
     const std::string& CurrentFileName() const { return currentFileName_; }  // empty while untitled

@@ -168,14 +168,21 @@ void AbsenceTable::setRow(int r, const AbsenceCells& cells) {
     assert(r >= 0 && r < rowCount());
     std::array<std::string_view, kColumnCount> views;
     for (std::size_t c = 0; c < cells.size(); ++c) views[c] = cells[c];
+    changing(r);
     place(rows_[static_cast<std::size_t>(r)], views);
-    changed();
     compactIfWasteful();
+}
+
+void AbsenceTable::changing(int r) {
+    if (!watch_.watcher) return;
+    if (r >= 1) watch_.watcher->changing(*this, r);
+    else watch_.watcher->changed();  // the headings
 }
 
 void AbsenceTable::placeKeepingErrors(int r, std::array<std::string_view, kColumnCount> cells) {
     const std::optional<RowErrors> found = foundErrors(r);
     cells[kErrors] = found ? std::string_view() : view(r, kErrors);
+    changing(r);
     Row& row = rows_[static_cast<std::size_t>(r)];
     place(row, cells);
     if (found) {
@@ -184,7 +191,6 @@ void AbsenceTable::placeKeepingErrors(int r, std::array<std::string_view, kColum
         row.sameThree = found->sameThree;
         row.sameTwo = found->sameTwo;
     }
-    changed();
     compactIfWasteful();
 }
 

@@ -40,7 +40,9 @@ public:
     virtual void appended(const AbsenceTable& table, int row) = 0;  // row `row`, now the last, is new
     virtual void removing(const AbsenceTable& table, int row) = 0;  // absence row `row` is about to go
     virtual void moved(int from, int to) = 0;                       // row `from` now stands at `to`
-    virtual void changed() = 0;                                     // the rows changed otherwise
+    // Cells 0 to 11 of absence row `row` are about to be set (the row stays where it is).
+    virtual void changing(const AbsenceTable& table, int row) = 0;
+    virtual void changed() = 0;  // the rows changed otherwise
 };
 
 class AbsenceTable {
@@ -158,6 +160,8 @@ private:
     void changed() {
         if (watch_.watcher) watch_.watcher->changed();
     }
+    // Tells the watcher that cells 0 to 11 of row r are about to be set.
+    void changing(int r);
     void compactIfWasteful();
 
     std::string bytes_;

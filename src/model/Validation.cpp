@@ -81,8 +81,13 @@ RowErrors RowsValidation::errorsOf(std::size_t r) {
 
 namespace {
 
-// One pass over every row; gives each row's pair hashes.
-std::vector<PairHashes> ValidateEveryRow(AbsenceTable& table) {
+struct EveryRow {
+    std::vector<PairHashes> hashes;  // of each row
+    int withErrors = 0;              // the rows whose Errors cell is not empty
+};
+
+// One pass over every row.
+EveryRow ValidateEveryRow(AbsenceTable& table) {
     // Only columns 0 to 11 are read and only column 12 is written, so
     // counting first and then writing gives what comparing every pair of
     // rows gives.
@@ -96,8 +101,14 @@ std::vector<PairHashes> ValidateEveryRow(AbsenceTable& table) {
         n);
     validation.keepHashes();
     for (std::size_t r = 1; r <= n; ++r) validation.add(table.cells(static_cast<int>(r)));
-    for (std::size_t r = 1; r <= n; ++r) table.setErrors(static_cast<int>(r), validation.errorsOf(r));
-    return validation.takeHashes();
+    EveryRow every;
+    for (std::size_t r = 1; r <= n; ++r) {
+        const RowErrors found = validation.errorsOf(r);
+        table.setErrors(static_cast<int>(r), found);
+        every.withErrors += !found.empty();
+    }
+    every.hashes = validation.takeHashes();
+    return every;
 }
 
 }  // namespace
@@ -108,77 +119,111 @@ TableValidation::TableValidation(AbsenceTable& table) : table_(table) { table_.w
 
 TableValidation::~TableValidation() { table_.watch(nullptr); }
 
-void TableValidation::appended(const AbsenceTable&, int) {
-    if (valid_) ++appended_;
+bool TableValidation::isFresh(int r) const { return std::binary_search(fresh_.begin(), fresh_.end(), r); }
+
+void TableValidation::appended(const AbsenceTable&, int r) {
+    if (!valid_) return;
+    if (fresh_.size() + gone_.size() >= kCountedApart) {
+        changed();
+        return;
+    }
+    fresh_.push_back(r);  // the last row: the order holds
+    hashes_.emplace_back();
+}
+
+void TableValidation::leaving(const AbsenceTable& table, int r) {
+    gone_.push_back({std::string(table.view(r, kThreeCharCode)), std::string(table.view(r, kCrewType)),
+                     std::string(table.view(r, kTwoCharCode))});
+    rowsWithErrors_ -= !table.errorsEmpty(r);
+}
+
+void TableValidation::changing(const AbsenceTable& table, int r) {
+    if (!valid_ || isFresh(r)) return;  // a fresh row is counted whole at the next pass anyway
+    if (fresh_.size() + gone_.size() + 2 > kCountedApart) {
+        changed();
+        return;
+    }
+    leaving(table, r);
+    fresh_.insert(std::upper_bound(fresh_.begin(), fresh_.end(), r), r);
 }
 
 void TableValidation::removing(const AbsenceTable& table, int r) {
     if (!valid_) return;
-    const int counted = table.absenceCount() - appended_;  // the rows the last pass counted
-    if (r > counted) {
-        --appended_;
-    } else if (removed_.size() < kCountedApart) {
-        removed_.push_back({std::string(table.view(r, kThreeCharCode)), std::string(table.view(r, kCrewType)),
-                            std::string(table.view(r, kTwoCharCode))});
-        hashes_.erase(hashes_.begin() + (r - 1));
+    const auto at = std::lower_bound(fresh_.begin(), fresh_.end(), r);
+    if (at != fresh_.end() && *at == r) {
+        fresh_.erase(at);  // what it had at the pass, if anything, is among the gone already
+    } else if (fresh_.size() + gone_.size() < kCountedApart) {
+        leaving(table, r);
     } else {
-        changed();
-    }
-}
-
-void TableValidation::moved(int from, int to) {
-    // The order counts for nothing in a pass; only rows appended since must stay last.
-    if (!valid_ || appended_ != 0) {
         changed();
         return;
     }
+    for (int& f : fresh_) f -= f > r;
+    hashes_.erase(hashes_.begin() + (r - 1));
+}
+
+void TableValidation::moved(int from, int to) {
+    // The order counts for nothing in a pass: the kept hashes and the fresh rows move along.
+    if (!valid_) return;
     const auto hashes = hashes_.begin();  // row r at r - 1
     if (from < to) std::rotate(hashes + (from - 1), hashes + from, hashes + to);
     else if (from > to) std::rotate(hashes + (to - 1), hashes + (from - 1), hashes + from);
+    for (int& f : fresh_) {
+        if (f == from) f = to;
+        else if (from < f && f <= to) --f;
+        else if (to <= f && f < from) ++f;
+    }
+    std::sort(fresh_.begin(), fresh_.end());
 }
 
 void TableValidation::changed() {
     valid_ = false;
-    appended_ = 0;
-    removed_.clear();
+    fresh_.clear();
+    gone_.clear();
     hashes_.clear();
 }
 
 void TableValidation::validateAllRows() {
-    if (valid_ && appended_ == 0 && removed_.empty()) return;  // nothing has changed since
-    if (valid_ && static_cast<std::size_t>(appended_) + removed_.size() <= kCountedApart) {
+    if (valid_ && fresh_.empty() && gone_.empty()) return;  // nothing has changed since
+    if (valid_) {
         validateSince();
         return;
     }
-    hashes_ = ValidateEveryRow(table_);
+    EveryRow every = ValidateEveryRow(table_);
+    hashes_ = std::move(every.hashes);
+    rowsWithErrors_ = every.withErrors;
     valid_ = true;
-    appended_ = 0;
-    removed_.clear();
 }
 
-// The rows appended and removed since the last pass, counted against every
-// row: one scan of the pair hashes that the pass kept finds the rows that
-// share a new or a removed row's pairs. Linear in the table with a small
-// constant, and no memory besides.
+std::optional<int> TableValidation::rowsWithErrors() const {
+    if (!valid_) return std::nullopt;
+    int count = rowsWithErrors_;
+    for (const int f : fresh_) count += !table_.errorsEmpty(f);
+    return count;
+}
+
+// The fresh rows and the codes gone since the last pass, counted against
+// every row: one scan of the pair hashes that the pass kept finds the rows
+// that share a fresh row's or a gone row's pairs. Linear in the table with
+// a small constant, and no memory besides.
 void TableValidation::validateSince() {
     AbsenceTable& table = table_;
     const int n = table.absenceCount();
-    const int first = n - appended_ + 1;  // the first row appended since
     struct Change {
         std::array<std::string_view, 3> codes;  // 3-char code, crew type, 2-char code
         PairHashes hashes;
-        int sign;         // +1 appended, -1 removed
-        RowErrors found;  // appended: what it has
+        int sign;         // +1 a fresh row's, -1 gone
+        RowErrors found;  // fresh: what it has
     };
     std::vector<Change> changes;
-    for (int a = first; a <= n; ++a) {
-        const RowCells cells = table.cells(a);
+    for (const int f : fresh_) {
+        const RowCells cells = table.cells(f);
         Change& c = changes.emplace_back();
         c.codes = {cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode]};
         c.sign = 1;
         c.found.rules = FailedRules(cells);
     }
-    for (const auto& codes : removed_) changes.push_back({{codes[0], codes[1], codes[2]}, {}, -1, {}});
+    for (const auto& codes : gone_) changes.push_back({{codes[0], codes[1], codes[2]}, {}, -1, {}});
     for (Change& c : changes)
         c.hashes = {KeptHash(HashPair(c.codes[0], c.codes[1])), KeptHash(HashPair(c.codes[2], c.codes[1]))};
 
@@ -203,7 +248,13 @@ void TableValidation::validateSince() {
             }
         }
     };
-    for (int i = 1; i < first; ++i) {
+    // The rows that were there at the pass, fresh rows aside.
+    auto nextFresh = fresh_.begin();
+    for (int i = 1; i <= n; ++i) {
+        if (nextFresh != fresh_.end() && *nextFresh == i) {
+            ++nextFresh;
+            continue;
+        }
         const PairHashes& hashes = hashes_[static_cast<std::size_t>(i - 1)];
         bool any = false;
         for (const Change& c : changes) any = any || c.hashes.three == hashes.three || c.hashes.two == hashes.two;
@@ -211,23 +262,24 @@ void TableValidation::validateSince() {
         RowErrors found = *table.foundErrors(i);
         const RowErrors before = found;
         count(i, hashes, table, found, changes.size());
-        if (!(found == before)) table.setErrors(i, found);
+        if (!(found == before)) {
+            table.setErrors(i, found);
+            rowsWithErrors_ += static_cast<int>(!found.empty()) - static_cast<int>(!before.empty());
+        }
     }
-    // The appended rows among themselves.
-    for (int a = first; a <= n; ++a) {
-        const auto k = static_cast<std::size_t>(a - first);
+    // The fresh rows among themselves.
+    for (std::size_t k = 0; k < fresh_.size(); ++k) {
         RowErrors ignored;
-        count(a, changes[k].hashes, table, ignored, k);
+        count(fresh_[k], changes[k].hashes, table, ignored, k);
     }
-    std::vector<PairHashes> appended;
-    for (int a = first; a <= n; ++a) {
-        const Change& c = changes[static_cast<std::size_t>(a - first)];
-        table.setErrors(a, c.found);
-        appended.push_back(c.hashes);
+    for (std::size_t k = 0; k < fresh_.size(); ++k) {
+        const Change& c = changes[k];
+        table.setErrors(fresh_[k], c.found);
+        hashes_[static_cast<std::size_t>(fresh_[k] - 1)] = c.hashes;
+        rowsWithErrors_ += !c.found.empty();
     }
-    hashes_.insert(hashes_.end(), appended.begin(), appended.end());
-    appended_ = 0;
-    removed_.clear();
+    fresh_.clear();
+    gone_.clear();
 }
 
 bool AnyRowHasErrors(const AbsenceTable& table) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,14 +106,16 @@ private:
 void ValidateAllRows(AbsenceTable& table);
 
 // The validation of a table that stays open for editing: it watches the
-// table, and a pass after rows were only appended (up to kCountedApart
-// removed as well) counts just those against the others; after any other
-// change it counts every row. Either way every Errors cell ends as a whole
-// pass would leave it.
+// table, and a pass after a few rows were appended, removed or had their
+// cells set (up to kCountedApart such changes) counts just those rows
+// against the others; rows moved cost nothing. After any other change it
+// counts every row. Either way every Errors cell ends as a whole pass would
+// leave it, and the rows whose Errors cell is not empty are counted.
 class TableValidation : private TableWatcher {
 public:
-    // The rows appended and removed since the last pass that are counted
-    // against the others rather than in a whole pass.
+    // The rows appended, set and removed since the last pass that are
+    // counted against the others rather than in a whole pass (a row whose
+    // cells were set counts twice: what it had, what it has).
     static constexpr std::size_t kCountedApart = 8;
 
     explicit TableValidation(AbsenceTable& table);
@@ -122,23 +125,35 @@ public:
 
     // Every Errors cell as validation finds it.
     void validateAllRows();
+    // How many absence rows have an Errors cell that is not empty, without
+    // reading every row: known while nothing but rows appended, removed, set
+    // or moved has changed since the last pass.
+    std::optional<int> rowsWithErrors() const;
 
 private:
     void appended(const AbsenceTable& table, int row) override;
     void removing(const AbsenceTable& table, int row) override;
     void moved(int from, int to) override;
+    void changing(const AbsenceTable& table, int row) override;
     void changed() override;
+    // The pass-time codes of counted row r go (removed, or its cells set).
+    void leaving(const AbsenceTable& table, int r);
+    bool isFresh(int r) const;
     void validateSince();
 
     AbsenceTable& table_;
-    // What the last pass left, while nothing but rows appended, removed or
-    // moved has changed since.
+    // What the last pass left, while nothing but rows appended, removed,
+    // set or moved has changed since.
     bool valid_ = false;
-    int appended_ = 0;  // rows appended since: the last ones
-    // The codes and crew types of the rows removed since (of rows there at
-    // the pass; a row appended since and then removed is forgotten).
-    std::vector<std::array<std::string, 3>> removed_;
-    std::vector<PairHashes> hashes_;  // of the rows there at the pass and still there, in order
+    // The rows whose cells are new since (appended or set), by number, in order.
+    std::vector<int> fresh_;
+    // The codes and crew types that rows had at the pass and have no more
+    // (rows removed, rows whose cells were set).
+    std::vector<std::array<std::string, 3>> gone_;
+    // Of each row, in order: its pair hashes at the pass (of fresh rows: none yet).
+    std::vector<PairHashes> hashes_;
+    // The rows with errors among those not fresh.
+    int rowsWithErrors_ = 0;
 };
 
 // True when any absence row's Errors cell is not empty.
