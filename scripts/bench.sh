@@ -3,7 +3,8 @@
 # import on generated toolboxes of 100,000 and 1,000,000 absences (7
 # duplicates a row, as a million rows needs), against their floors on the
 # same file: `wc -l` and a plain C++ reader (read once, lines split with
-# memchr); then the editor's peak memory after Open.
+# memchr); then the editor's peak memory after Open, and its first painted
+# window against a bare Qt Widgets window's.
 # Each round runs every command once, in turn; a figure is the median of the
 # rounds (at least 5): CPU seconds (user + system) and peak resident memory
 # from the kernel's accounting of the finished command (wait4), wall seconds.
@@ -23,7 +24,8 @@ build=${ZOROZOD_BENCH_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/zorozod-bench-build
 [ -f "$build/build.ninja" ] ||
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measure zorozod_bench_floor \
-  zorozod_editor_probe zorozod_core_bench zorozod_gui_bench
+  zorozod_editor_probe zorozod_core_bench zorozod_gui_bench zorozod-editor zorozod_bench_first_paint \
+  zorozod_bench_bare_window
 
 files=${ZOROZOD_BENCH_FILES:-/tmp/zorozod-bench-files}
 mkdir -p "$files"
@@ -92,3 +94,62 @@ for rows in 100000 1000000; do
   awk -v rows="$rows" -v k="$kib" -v s="$size" \
     'BEGIN { printf "editor after Open of %d absences: %.1f MiB, %.2f x the file\n", rows, k / 1024, k * 1024 / s }'
 done
+
+# The first painted window: each program is started offscreen with a library
+# loaded that ends it once its first window is painted (the CPU it used by
+# then is the figure; wall time follows the machine's load). The editor runs
+# in a mount namespace of its own, where an empty folder stands over the
+# machine's settings folder: the planners' settings are neither read nor
+# changed. It starts untitled, then reopening the example and the generated
+# toolboxes as a planner's last file.
+echo
+echo "first painted window (offscreen; medians of $rounds):"
+echo
+echo "| program | CPU ms | wall ms | x bare window | x bare window with text |"
+echo "|---|---|---|---|---|"
+store=/var/lib/zorozod-editor
+cover=$store
+[ -d "$store" ] || cover=/var/lib
+namespace=(unshare --mount --propagation private)
+[ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+QT_QPA_PLATFORM=offscreen "${namespace[@]}" bash -s "$build" "$rounds" "$cover" "$store" "$source/examples/sample.box" \
+  "$files/dup8-100000.box" "$files/dup8-1000000.box" <<'INNER'
+set -euo pipefail
+build=$1 rounds=$2 cover=$3 store=$4 sample=$5 tenth=$6 million=$7
+mount -t tmpfs -o mode=0770 zorozod-bench-settings "$cover"
+mkdir -p "$store"
+# name | last file reopened (none: untitled) | command
+programs=(
+  "bare Qt Widgets window||$build/bench/zorozod_bench_bare_window"
+  "bare window with one line of text||$build/bench/zorozod_bench_bare_window --text"
+  "editor, untitled||$build/zorozod-editor"
+  "editor reopening the example|$sample|$build/zorozod-editor"
+  "editor reopening 100000 absences|$tenth|$build/zorozod-editor"
+  "editor reopening 1000000 absences|$million|$build/zorozod-editor"
+)
+declare -A cpu=() wall=()
+for ((round = 0; round < rounds; round++)); do
+  for entry in "${programs[@]}"; do
+    name=${entry%%|*} last=${entry#*|}
+    last=${last%%|*}
+    rm -f "$store"/*
+    # As the editor leaves its settings (a planner's last file is read after the placement and the backup day).
+    [ -z "$last" ] || printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+      '[HKEY_LOCAL_MACHINE\SOFTWARE\Ostrelle\ZoroZod Edit]' '"X"=dword:0000001e' '"Y"=dword:0000001e' \
+      '"W"=dword:00000258' '"H"=dword:00000190' '"Last Backup D"=dword:00000001' '"Last Backup M"=dword:00000001' \
+      '"Last Backup Y"=dword:000007d0' "\"Last Dir\"=\"$last\"" >"$store/settings.reg"
+    # shellcheck disable=SC2086 # the command's words, file names without spaces
+    read -r _ _ _ _ seconds used < <("$build/bench/zorozod_bench_measure" --first-paint \
+      "$build/bench/libzorozod_bench_first_paint.so" ${entry##*|})
+    cpu[$name]+="$used " wall[$name]+="$seconds "
+  done
+done
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+bare=$(median "${cpu[bare Qt Widgets window]}")
+text=$(median "${cpu[bare window with one line of text]}")
+for entry in "${programs[@]}"; do
+  name=${entry%%|*}
+  awk -v name="$name" -v c="$(median "${cpu[$name]}")" -v w="$(median "${wall[$name]}")" -v b="$bare" -v t="$text" \
+    'BEGIN { printf "| %s | %.1f | %.1f | %.2f | %.2f |\n", name, c * 1000, w * 1000, c / b, c / t }'
+done
+INNER

@@ -52,7 +52,11 @@ QIcon SignIcon(bool plus, const QColor& colour) {
 }
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+    // The style's picture, read from its files at every size it has, only where the theme has none.
+    return LazyIcon([name, fallback] {
+        const QString themed = QString::fromLatin1(name);
+        return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QApplication::style()->standardIcon(fallback);
+    });
 }
 
 // Paints the heading of the fixed first column on the grid's corner button.

@@ -126,9 +126,11 @@ int RunEditor(int argc, char** argv, SettingsStore& settings, const std::functio
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     // The windows' font, chosen rather than left to what the machine has.
     QApplication::setFont(WindowFont());
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(LazyIcon([] {
+        QIcon icon;
+        for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
+        return icon;
+    }));
 
     QtDesktop desktop;
     try {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -23,6 +25,12 @@ QToolButton* AddMenuCaptionButton(QToolBar* bar, QMenu* menu, const QString& nam
 
 // The buttons of a tool bar never take the keyboard's focus.
 void KeepFocusOffButtons(QToolBar* bar);
+
+// An icon made by `make` only once it is first drawn or asked for its
+// pictures: reading an icon's pictures from their files costs more than
+// anything else before a window is first painted, and most icons (a menu's,
+// the window's on platforms that ask for it late or never) are not needed then.
+QIcon LazyIcon(std::function<QIcon()> make);
 
 // MS Sans Serif, the font of every window.
 QFont WindowFont(int points = 8);
