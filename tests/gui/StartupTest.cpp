@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "MainWindowFixture.h"
+#include "widgets/Look.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -97,11 +99,41 @@ TEST_F(MainWindowTest, TheWindowIsMadeAsDesigned) {
     EXPECT_EQ(speed.join('|').toStdString(), "New1|Open1|Save1|SaveAs1|-|AddItem1|DeleteItem1|-|About1");
     for (QAction* a : Control<QToolBar>(&w, "SpeedButtonsToolBar")->actions()) {
         if (!a->isSeparator()) {
-            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
         }
     }
     EXPECT_EQ(Control<QStatusBar>(&w, "StatusBar1")->height(), 18);
     EXPECT_TRUE(Control<QStatusBar>(&w, "StatusBar1")->currentMessage().isEmpty());
+}
+
+// An icon made only when drawn gives what the icon it makes gives, at
+// every size and device pixel ratio, and is made once.
+TEST(LazyIconTest, IsMadeWhenFirstDrawnAndDrawsAsTheIconItMakes) {
+    auto filled = [](int side, Qt::GlobalColor colour) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(colour);
+        return pixmap;
+    };
+    QIcon made;
+    made.addPixmap(filled(16, Qt::red));
+    made.addPixmap(filled(32, Qt::blue));
+    int making = 0;
+    const QIcon lazy = LazyIcon([&] {
+        ++making;
+        return made;
+    });
+    const QIcon copy = lazy;
+    EXPECT_FALSE(copy.isNull());
+    EXPECT_EQ(making, 0);
+    for (const auto& [side, ratio] : {std::pair{16, 1.0}, {16, 2.0}, {24, 1.0}, {32, 1.0}, {20, 1.5}, {64, 1.0}}) {
+        const QPixmap want = made.pixmap(QSize(side, side), ratio), got = lazy.pixmap(QSize(side, side), ratio);
+        EXPECT_EQ(got.size(), want.size()) << side << " at " << ratio;
+        EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio()) << side << " at " << ratio;
+        EXPECT_EQ(got.toImage().pixelColor(0, 0), want.toImage().pixelColor(0, 0)) << side << " at " << ratio;
+        EXPECT_EQ(lazy.actualSize(QSize(side, side)), made.actualSize(QSize(side, side))) << side;
+    }
+    EXPECT_EQ(lazy.availableSizes(), made.availableSizes());
+    EXPECT_EQ(making, 1);
 }
 
 TEST_F(MainWindowTest, AFullStoreReopensTheLastFileWithoutValidating) {
