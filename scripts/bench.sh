@@ -3,8 +3,9 @@
 # import on generated toolboxes of 100,000 and 1,000,000 absences (7
 # duplicates a row, as a million rows needs), against their floors on the
 # same file: `wc -l` and a plain C++ reader (read once, lines split with
-# memchr); then the editor's peak memory after Open, and its first painted
-# window against a bare Qt Widgets window's.
+# memchr); then the editor's peak memory after Open, the changes of editing
+# at those sizes, and its first painted window against a bare Qt Widgets
+# window's.
 # Each round runs every command once, in turn; a figure is the median of the
 # rounds (at least 5): CPU seconds (user + system) and peak resident memory
 # from the kernel's accounting of the finished command (wait4), wall seconds.
@@ -94,6 +95,23 @@ for rows in 100000 1000000; do
   awk -v rows="$rows" -v k="$kib" -v s="$size" \
     'BEGIN { printf "editor after Open of %d absences: %.1f MiB, %.2f x the file\n", rows, k / 1024, k * 1024 / s }'
 done
+
+# Editing at 100,000 and 1,000,000 absences, on the real main window
+# offscreen, each change painted (zorozod_gui_bench; medians of the rounds).
+echo
+echo "editing in the main window (offscreen; milliseconds, medians of $rounds repetitions):"
+echo
+echo "| change | 100000 absences | 1000000 absences |"
+echo "|---|---|---|"
+TMPDIR=$files "$build/bench/zorozod_gui_bench" --benchmark_filter='AddItem|DeleteItem|EditThroughTheDialog|Undo' \
+  --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+  awk -F, 'BEGIN { named["AddItem"] = "Add Item"; named["DeleteItem"] = "Delete Item (a middle row)"
+                   named["EditThroughTheDialog"] = "an edit through the Edit Absence dialog"
+                   named["UndoDelete"] = "Undo of Delete Item"; named["UndoEdit"] = "Undo of an edit" }
+           $1 ~ /_median"$/ { split($1, name, "/"); gsub(/"/, "", name[1]); sub(/^BM_/, "", name[1]);
+                              if (!(name[1] in seen)) { seen[name[1]] = 1; order[++n] = name[1] }
+                              ms[name[1], name[2] + 0] = $3 }
+           END { for (i = 1; i <= n; i++) printf "| %s | %.1f | %.1f |\n", named[order[i]], ms[order[i], 100000], ms[order[i], 1000000] }'
 
 # The first painted window: each program is started offscreen with a library
 # loaded that ends it once its first window is painted (the CPU it used by
