@@ -109,7 +109,9 @@ int Export(const std::string& path, const std::string& out, bool bom) {
     FileStamp input;
     const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
     if (!rows) return kExitNotReadable;
-    return WriteResult(out, FormatCsv(*rows, bom), TextKind::Utf8, {nullptr, &input}) ? 0 : kExitNotWritten;
+    return WriteResult(out, [&](ByteSink& sink) { ProduceCsv(*rows, bom, sink); }, TextKind::Utf8, {nullptr, &input})
+               ? 0
+               : kExitNotWritten;
 }
 
 int Import(const std::string& path, const std::string& out) {

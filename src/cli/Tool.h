@@ -53,8 +53,11 @@ struct OutputCheck {
 // Writes a command's result to OUT whole or not at all (- is standard
 // output); when it cannot, says why and gives false. OUT is found once, and
 // `check` is made on what was found, which is then what is written.
-// On a terminal, `bytes` are shown as text of `kind` (see AppendShown).
-bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check = {});
+// On a terminal, the result is shown as text of `kind` (see AppendShown).
+// The result is what `produce` makes piece by piece, in pieces of whole
+// lines: each is written as it is made (to a file under its temporary name,
+// see WriteTarget::replace), so that the result is never held whole.
+bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind kind, const OutputCheck& check = {});
 
 // Writes the toolbox `table` as a command's result, as WriteResult writes
 // bytes: saved now, its date line in the user's patterns as the editor takes

@@ -159,12 +159,10 @@ bool AppendCellBytes(const RawCell& raw, std::string& out, std::size_t line, int
     return true;
 }
 
-template <class Rows>
-std::string FormatRows(const Rows& rows, bool bom) {
-    std::string out;
-    // About what the cells take, with a separator each and room for some quotes.
-    const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
-    out.reserve(cells + cells / 16 + kByteOrderMark.size());
+// Appends the CSV text of the rows to `out`, calling `full` after each row,
+// so that a caller may hand on what `out` holds.
+template <class Rows, class Full>
+void AppendRows(const Rows& rows, bool bom, std::string& out, Full&& full) {
     if (bom) out += kByteOrderMark;
     for (std::size_t c = 0; c < kColumnHeadings.size(); ++c) {
         AppendCsvCell(kColumnHeadings[c], out);
@@ -181,7 +179,17 @@ std::string FormatRows(const Rows& rows, bool bom) {
         rows.appendErrors(r, errors);
         AppendCsvCell(errors, out);
         out += "\r\n";
+        full();
     }
+}
+
+template <class Rows>
+std::string FormatRows(const Rows& rows, bool bom) {
+    std::string out;
+    // About what the cells take, with a separator each and room for some quotes.
+    const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
+    out.reserve(cells + cells / 16 + kByteOrderMark.size());
+    AppendRows(rows, bom, out, [] {});
     return out;
 }
 
@@ -189,6 +197,12 @@ std::string FormatRows(const Rows& rows, bool bom) {
 
 std::string FormatCsv(const AbsenceTable& table, bool bom) { return FormatRows(table, bom); }
 std::string FormatCsv(const ToolBoxRows& rows, bool bom) { return FormatRows(rows, bom); }
+
+void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink) {
+    Pieces pieces(sink);
+    AppendRows(rows, bom, pieces.text(), [&] { pieces.handOnWhenFull(); });
+    pieces.handOn();
+}
 
 std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());

@@ -2,6 +2,7 @@
 // the 13 column headings, then one row per absence; cells in UTF-8.
 #pragma once
 
+#include "base/SafeFile.h"
 #include "model/AbsenceTable.h"
 
 #include <cstddef>
@@ -21,6 +22,9 @@ class ToolBoxRows;
 std::string FormatCsv(const AbsenceTable& table, bool bom);
 // The same of a toolbox file's rows, read in place.
 std::string FormatCsv(const ToolBoxRows& rows, bool bom);
+// The same text handed to `sink` as it is made, in pieces of whole records
+// of about kPieceSize bytes.
+void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink);
 
 // What is wrong with a CSV text: where (its line, from 1) and what.
 struct CsvFault {

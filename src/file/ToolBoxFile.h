@@ -155,6 +155,9 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path);
 // The bytes of a toolbox file holding rows 1..N of `table`: 5 + 13 x N + 1
 // lines, each ending in CR LF.
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine);
+// The same bytes handed to `sink` as they are made, in pieces of whole rows
+// of about kPieceSize bytes.
+void ProduceToolBoxFile(const AbsenceTable& table, std::string_view dateLine, ByteSink& sink);
 
 // Writes `table` to `path`, whole or not at all, and gives back the written
 // file's stamp (see ReplaceFileSafely).
