@@ -131,18 +131,22 @@ bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind k
 }
 
 bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check) {
+    return WriteToolBoxResult(
+        out, [&](std::string_view dateLine, ByteSink& sink) { ProduceToolBoxFile(table, dateLine, sink); }, check);
+}
+
+bool WriteToolBoxResult(const std::string& out, const ToolBoxProducer& produce, const OutputCheck& check) {
     // The save time now, in the user's patterns, as the editor takes them.
     const SaveTime time = LocalTimeNow();
     const DatePatterns patterns = LocaleDatePatterns();
     if (out == "-") {
         const std::string dateLine = FormatDateLine(time, patterns.shortDate, patterns.longTime);
-        return WriteToStandardOutput([&](ByteSink& sink) { ProduceToolBoxFile(table, dateLine, sink); },
-                                     TextKind::Cells);
+        return WriteToStandardOutput([&](ByteSink& sink) { produce(dateLine, sink); }, TextKind::Cells);
     }
     return Written(out, [&] {
         SaveRun run(out);
         if (!CheckOutput(run.target(), out, check)) return false;
-        run.writeStreamed(table, time, patterns, WriteTargets::StreamsToo);
+        run.writeStreamed(produce, time, patterns, WriteTargets::StreamsToo);
         return true;
     });
 }

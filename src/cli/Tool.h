@@ -63,6 +63,8 @@ bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind k
 // bytes: saved now, its date line in the user's patterns as the editor takes
 // them (12-09-07 14:05:33 under LANG=C.UTF-8).
 bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check = {});
+// The same of the toolbox text that `produce` makes with the date line.
+bool WriteToolBoxResult(const std::string& out, const ToolBoxProducer& produce, const OutputCheck& check = {});
 
 // The commands besides check, report and sync; each returns its exit status.
 int Diff(const std::string& before, const std::string& after, bool errors, bool order);

@@ -104,33 +104,6 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path) {
     return result;
 }
 
-namespace {
-
-// Appends the text of rows 1..N to `out`, calling `full` after each row, so
-// that a caller may hand on what `out` holds.
-template <class Full>
-void AppendToolBoxText(const AbsenceTable& table, std::string_view dateLine, std::string& out, Full&& full) {
-    const int n = table.absenceCount();
-    auto line = [&out](std::string_view text) {
-        out.append(text);
-        out.append("\r\n");
-    };
-    line(kToolBoxSignature);
-    line(kToolBoxVersion);
-    line(dateLine);
-    line(kToolBoxCountHeading);
-    line(std::to_string(n));
-    for (int r = 1; r <= n; ++r) {
-        for (const std::string_view cell : table.cells(r)) line(cell);
-        table.appendErrors(r, out);
-        out.append("\r\n");
-        full();
-    }
-    line(kToolBoxEndMarker);
-}
-
-}  // namespace
-
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine) {
     const int n = table.absenceCount();
     std::size_t size = 64 + dateLine.size();
@@ -142,12 +115,6 @@ std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLi
     out.reserve(size);
     AppendToolBoxText(table, dateLine, out, [] {});
     return out;
-}
-
-void ProduceToolBoxFile(const AbsenceTable& table, std::string_view dateLine, ByteSink& sink) {
-    Pieces pieces(sink);
-    AppendToolBoxText(table, dateLine, pieces.text(), [&] { pieces.handOnWhenFull(); });
-    pieces.handOn();
 }
 
 FileStamp WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine,
