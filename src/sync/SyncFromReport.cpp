@@ -147,16 +147,29 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 }
 
 void ApplySync(SyncPlan& plan, AbsenceTable& table) {
-    // The merge pass.
+    // The merge pass. A row that several lines write ends as the last of
+    // them leaves it: each writes the same cells, from its line, over the
+    // row as it stood before the first (or, for a row added, over the cells
+    // that its key gives). So only the last line of each row is written.
+    const int existing = table.absenceCount();
     int adds = 0;
     for (const SyncPlan::Step& step : plan.steps) adds += step.adds;
+    std::vector<char> written(static_cast<std::size_t>(existing + adds) + 1, 0);
+    std::vector<char> last(plan.steps.size(), 0);
+    for (std::size_t i = plan.steps.size(); i-- > 0;) {
+        char& row = written[static_cast<std::size_t>(plan.steps[i].row)];
+        last[i] = !row;
+        row = 1;
+    }
     table.reserve(table.rowCount() + adds);
-    for (const SyncPlan::Step& step : plan.steps) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const SyncPlan::Step& step = plan.steps[i];
+        if (step.adds) table.appendRow();
+        if (!last[i]) continue;
         const std::string_view line = step.line;
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
         RowCells cells;
-        if (step.adds) {
-            table.appendRow();
+        if (step.row > existing) {
             cells[kTwoCharCode] = code;
             cells[kCrewType] = step.pilot ? kPilot : kCabin;
             cells[kHardTime] = "00:00";
