@@ -16,13 +16,31 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a word holds a byte of the value that `ones` repeats in each byte.
+inline bool HasByte(std::uint64_t word, std::uint64_t ones) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const std::uint64_t x = word ^ ones;  // a zero byte where the word has it
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
 void AppendCsvCell(std::string_view cell, std::string& out) {
     // Most cells are ASCII with nothing to quote: they are copied whole.
-    bool ascii = true, special = false;
-    for (const char c : cell) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        special = special || c == ',' || c == '"';
+    // The cell is looked at eight bytes a step.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    std::uint64_t bits = 0;
+    bool special = false;
+    std::size_t at = 0;
+    for (; at + 8 <= cell.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, cell.data() + at, 8);
+        bits |= word;
+        special |= HasByte(word, kOnes * ',') || HasByte(word, kOnes * '"');
     }
+    for (; at < cell.size(); ++at) {
+        bits |= static_cast<unsigned char>(cell[at]);
+        special |= cell[at] == ',' || cell[at] == '"';
+    }
+    const bool ascii = (bits & 0x8080808080808080ULL) == 0;
     const bool quoted = special || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quoted) {
         if (ascii) out += cell;
