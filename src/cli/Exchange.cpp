@@ -131,7 +131,9 @@ int Import(const std::string& path, const std::string& out) {
     std::string text;
     FileStamp input;
     try {
-        text = ReadWholeFile(path, &input);
+        TextRules rules;
+        rules.digest = false;  // the stamp tells only which file was read
+        text = ReadWholeFile(path, &input, rules);
     } catch (const ZoroZodError& e) {
         Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
         return kExitNotReadable;

@@ -49,7 +49,9 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp)
 
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
     try {
-        return ReadWholeFile(path, stamp, LinesStartingWith(kToolBoxSignature));
+        TextRules rules = LinesStartingWith(kToolBoxSignature);
+        rules.digest = false;  // the tool's stamps tell only which file was read
+        return ReadWholeFile(path, stamp, rules);
     } catch (const ZoroZodError& e) {
         LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
         return std::nullopt;

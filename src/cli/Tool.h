@@ -32,7 +32,8 @@ std::string Quoted(const std::string& path);
 // Says why FILE was not loaded (the system's own message, then what the
 // tool knows of the file); true when it was.
 bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason);
-// Reads FILE (`stamp`, when given, receives what it held). When it is
+// Reads FILE (`stamp`, when given, receives which file it was: its
+// identity, size and time, without a digest of its bytes). When it is
 // refused or cannot be read, says so and gives nothing.
 std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // The bytes of the toolbox FILE; when it cannot be read, says so and gives
