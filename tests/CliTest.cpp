@@ -306,13 +306,35 @@ TEST(CliFaults, AWriteThatFailsPartWayKeepsTheOldFile) {
     const std::string fixture = kFixtures + "../sync/merge/";
     const std::string table = dir.file("table.box");
     test::WriteFile(table, test::ReadFile(fixture + "table.box"));
-    const std::string before = test::ReadFile(table);
-    const auto result = RunProgram({kExe, "sync", table, fixture + "report.LIS"}, 200);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Stream write error\nzorozod: cannot write '" + table + "': File too large\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(test::ReadFile(table), before);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"table.box"});  // no temporary file left
+    // Results of some hundred KiB, written as they are made: the write fails
+    // after the first pieces have gone into the temporary file.
+    AbsenceTable many;
+    for (int r = 0; r < 3000; ++r) many.appendRow(test::ValidRow("A" + std::to_string(r % 100), std::to_string(r)));
+    WriteToolBoxFile(dir.file("many.box"), many, "d");
+    ASSERT_EQ(RunProgram({kExe, "export", dir.file("many.box"), "-o", dir.file("many.csv")}).exitCode, 0);
+    test::WriteFile(dir.file("list.csv"), "the old list");
+    test::WriteFile(dir.file("back.box"), "the old toolbox");
+    struct Case {
+        std::vector<std::string> call;
+        std::string out;
+        long limit;
+    };
+    const std::vector<Case> cases = {
+        {{kExe, "sync", table, fixture + "report.LIS"}, table, 200},
+        {{kExe, "export", dir.file("many.box"), "-o", dir.file("list.csv")}, dir.file("list.csv"), 100000},
+        {{kExe, "import", dir.file("many.csv"), "-o", dir.file("back.box")}, dir.file("back.box"), 100000},
+    };
+    const std::vector<std::string> entries = dir.entries();
+    for (const Case& c : cases) {
+        const std::string before = test::ReadFile(c.out);
+        const auto result = RunProgram(c.call, c.limit);
+        EXPECT_EQ(result.exitCode, 1) << c.call[1];
+        EXPECT_EQ(result.err, "Stream write error\nzorozod: cannot write '" + c.out + "': File too large\n");
+        EXPECT_EQ(result.out, "") << c.call[1];
+        EXPECT_EQ(test::ReadFile(c.out), before) << c.call[1];
+        EXPECT_EQ(dir.entries(), entries) << c.call[1];  // no temporary file left
+    }
+    EXPECT_GT(test::ReadFile(dir.file("many.csv")).size(), 100000u);
 }
 
 TEST(CliFaults, ADeviceOrAFifoIsWrittenAsAStreamAndNeverReplaced) {
@@ -369,8 +391,7 @@ TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
     for (int r = 1; r <= kRows; ++r) expected += box + ":" + std::to_string(r) + ": " + messages + "\n";
     EXPECT_TRUE(check.out == expected) << "check printed " << check.out.size() << " bytes, not " << expected.size();
 
-    // sync must hold the 66 MB it writes: it says so, writes nothing, and
-    // blames neither file.
+    // sync writes the 66 MB as it makes them, under the same limit.
     std::string record(141, ' ');
     record.replace(0, 3, "ANL");
     record[6] = 'P';
@@ -380,6 +401,15 @@ TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
     record.replace(130, 5, "08:00");
     record.replace(136, 5, "17:00");
     test::WriteFile(dir.file("keep.LIS"), "#HEADINGBEGIN#\r\nREPORT\r\n#\r\n" + record + "\r\n#END\r\n");
+    const auto streamed =
+        RunProgram({kExe, "sync", box, dir.file("keep.LIS"), "-o", dir.file("out.box")}, -1, 0, {}, kLimit);
+    EXPECT_EQ(streamed.exitCode, 0) << streamed.err;
+    EXPECT_GT(test::ReadFile(dir.file("out.box")).size(), expected.size());
+    std::filesystem::remove(dir.file("out.box"));
+
+    // A file with a second link is written in place, so sync must hold the
+    // 66 MB it writes: it says so, writes nothing, and blames neither file.
+    ASSERT_EQ(::link(box.c_str(), dir.file("same-link.box").c_str()), 0);
     const auto sync = RunProgram({kExe, "sync", box, dir.file("keep.LIS")}, -1, 0, {}, kLimit);
     EXPECT_EQ(sync.exitCode, 5);
     EXPECT_EQ(sync.err, "zorozod: not enough memory to finish\n");
@@ -387,12 +417,12 @@ TEST(CliFaults, MemoryGrowsWithTheFileAndRunningOutOfItIsAnErrorNotAnAbort) {
     EXPECT_EQ(test::ReadFile(box), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 2u) << "no temporary file is left";
+    EXPECT_EQ(files, 3u) << "no temporary file is left";
 
     // Without the limit the same sync goes through.
-    const auto free = RunProgram({kExe, "sync", box, dir.file("keep.LIS"), "-o", dir.file("out.box")});
+    const auto free = RunProgram({kExe, "sync", box, dir.file("keep.LIS")});
     EXPECT_EQ(free.exitCode, 0) << free.err;
-    EXPECT_GT(test::ReadFile(dir.file("out.box")).size(), expected.size());
+    EXPECT_GT(test::ReadFile(dir.file("same-link.box")).size(), expected.size());
 }
 #endif
 

@@ -30,6 +30,18 @@ std::string MessageOf(const std::string& path, const std::string& bytes) {
     return test::FailureMessage([&] { ReplaceFileSafely(path, bytes); });
 }
 
+TEST(Digest, PiecesAddedInOrderGiveTheDigestOfTheirWhole) {
+    std::string whole;
+    for (int i = 0; i < 300; ++i) whole += static_cast<char>(i * 7 + 1);
+    for (const std::size_t piece : {1, 5, 31, 32, 33, 64, 100, 300}) {
+        Digest digest;
+        for (std::size_t at = 0; at < whole.size(); at += piece) digest.add(std::string_view(whole).substr(at, piece));
+        EXPECT_EQ(digest.value(), DigestOf(whole)) << piece;
+    }
+    EXPECT_NE(DigestOf(whole), DigestOf(whole.substr(1)));
+    EXPECT_EQ(Digest().value(), DigestOf(""));
+}
+
 #ifndef _WIN32
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -275,22 +287,81 @@ TEST(ReplaceFileSafely, AWriteThatFailsPartWayKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.file("big.box");
     const std::string old(3000, 'o');
-    test::WriteFile(path, old);
-    // In a child process: files may grow to 4 KiB only, so writing 1 MiB fails part-way.
-    auto writeTooMuch = [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string message = MessageOf(path, std::string(1 << 20, 'n'));
-        const bool oldKept = test::ReadFile(path) == old;
-        const bool noTemp = dir.entries() == std::vector<std::string>{"big.box"};
-        std::exit(message == "Stream write error" && oldKept && noTemp ? 0 : 1);
+    // 1 MiB whole, or made in pieces of 4 KiB and written as they come; over
+    // an old file or where none stood; a write that fails part-way, or a
+    // maker that gives up part-way.
+    const std::string whole(1 << 20, 'n');
+    const ByteProducer inPieces = [](ByteSink& sink) {
+        for (int i = 0; i < 256; ++i) sink.write(std::string(4096, 'n'));
     };
-    EXPECT_EXIT(writeTooMuch(), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(test::ReadFile(path), old);
+    const ByteProducer givingUp = [](ByteSink& sink) {
+        sink.write(std::string(1 << 16, 'n'));  // as much as the limit lets through, written at once
+        sink.write(std::string(4096, 'n'));
+        throw std::bad_alloc();
+    };
+    struct Case {
+        const char* name;
+        bool oldFile;
+        const ByteProducer* produce;  // nullptr: the whole bytes
+        const char* outcome;
+    };
+    const std::vector<Case> cases = {
+        {"whole over a file", true, nullptr, "Stream write error"},
+        {"whole, a new file", false, nullptr, "Stream write error"},
+        {"in pieces over a file", true, &inPieces, "Stream write error"},
+        {"in pieces, a new file", false, &inPieces, "Stream write error"},
+        {"given up over a file", true, &givingUp, "std::bad_alloc"},
+        {"given up, a new file", false, &givingUp, "std::bad_alloc"},
+    };
+    for (const Case& c : cases) {
+        if (c.oldFile) test::WriteFile(path, old);
+        else fs::remove(path);
+        // In a child process: files may grow to 64 KiB only, so writing 1 MiB fails part-way.
+        auto writeTooMuch = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{1 << 16, 1 << 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string message;
+            try {
+                message = c.produce ? test::FailureMessage([&] { WriteTarget(path).replace(*c.produce); })
+                                    : MessageOf(path, whole);
+            } catch (const std::bad_alloc& e) {
+                message = e.what();
+            }
+            const bool oldKept = c.oldFile ? test::ReadFile(path) == old : !fs::exists(path);
+            const std::vector<std::string> left = dir.entries();
+            const bool noTemp = left == (c.oldFile ? std::vector<std::string>{"big.box"} : std::vector<std::string>{});
+            std::exit(message == c.outcome && oldKept && noTemp ? 0 : 1);
+        };
+        EXPECT_EXIT(writeTooMuch(), testing::ExitedWithCode(0), "") << c.name;
+        if (c.oldFile) {
+            EXPECT_EQ(test::ReadFile(path), old) << c.name;
+        }
+    }
 }
 
 #endif
+
+TEST(ReplaceFileSafely, AContentMadeInPiecesIsWrittenAsTheWholeOfItWouldBe) {
+    test::TempDir dir;
+    // Pieces of every size around the ones the writer gathers or writes as they come.
+    std::string whole;
+    for (std::size_t size : {0, 1, 31, 32, 33, 4095, 65535, 65536, 65537, 200000, 7})
+        whole += std::string(size, static_cast<char>('a' + whole.size() % 26));
+    const ByteProducer produce = [&](ByteSink& sink) {
+        for (std::size_t at = 0, size = 0; at < whole.size(); at += size, size = size * 3 + 1)
+            sink.write(std::string_view(whole).substr(at, size));
+    };
+    for (const bool oldFile : {false, true}) {
+        const std::string path = dir.file(oldFile ? "old.box" : "new.box");
+        if (oldFile) test::WriteFile(path, "the old content");
+        WriteTarget target(path);
+        const FileStamp stamp = target.replace(produce);
+        EXPECT_EQ(test::ReadFile(path), whole) << oldFile;
+        EXPECT_EQ(stamp.digest, DigestOf(whole)) << oldFile;
+        EXPECT_EQ(stamp.size, whole.size()) << oldFile;
+    }
+}
 
 }  // namespace
 }  // namespace zorozod

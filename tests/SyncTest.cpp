@@ -126,6 +126,36 @@ TEST(Sync, TheSameCodeTwiceInTheReportAddsThenSynchronizes) {
     EXPECT_EQ(run.table.cell(1, kDisplayInZoroZod), "Y");
 }
 
+TEST(Sync, ARowThatSeveralLinesWriteEndsAsTheLastOfThemLeavesIt) {
+    // An existing row and an added one, each written three times, the lines
+    // between them longer or shorter than the last: the table is the one
+    // that the last lines alone give.
+    const AbsenceTable table = Table({Pilot("ANL", "AL"), Cabin("SCK", "SK")});
+    const std::vector<std::string> last = {
+        Record{.three = "LST", .description = "Short", .code = "AL", .on = " 8:30"}.text(),
+        Record{.three = "NW3", .crew = 'C', .credit = "     ", .code = "NW"}.text(),
+        Record{.three = "SCK", .crew = 'C', .code = "SK"}.text(),
+    };
+    const std::vector<std::string> all = {
+        Record{.three = "AL1", .credit = "01:00", .duty = 'D', .description = "A much longer text", .code = "AL"}
+            .text(),
+        Record{.three = "NW1", .crew = 'C', .description = "Outside the window", .code = "NW", .off = "     "}.text(),
+        Record{.three = "AL2", .description = "Leave Outside", .code = "AL", .on = "00:00"}.text(),
+        Record{.three = "NW2", .crew = 'C', .duty = 'D', .code = "NW"}.text(),
+        last[0],
+        last[1],
+        last[2],
+    };
+    const SyncRun once = Sync(Report(last), table), many = Sync(Report(all), table);
+    ASSERT_EQ(many.outcome, SyncOutcome::Done);
+    ASSERT_EQ(once.outcome, SyncOutcome::Done);
+    EXPECT_EQ(many.table, once.table);
+    ASSERT_EQ(many.table.absenceCount(), 3);
+    EXPECT_EQ(many.table.cell(1, kThreeCharCode), "LST");
+    EXPECT_EQ(many.table.cell(3, kThreeCharCode), "NW3");
+    EXPECT_EQ(many.table.cell(3, kCrewType), "Cabin");
+}
+
 TEST(Sync, OnlyTheUpperOfTwoEqualRowsIsUpdatedAndNeitherRemoved) {
     const SyncRun run =
         Sync(Report({Record{.three = "NEW", .code = "AL"}.text()}), Table({Pilot("ONE", "AL"), Pilot("TWO", "AL")}));

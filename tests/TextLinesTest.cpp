@@ -95,6 +95,14 @@ TEST(ReadWholeFile, AFileWhoseFirstLineDecidesIsNotReadBeyondIt) {
     EXPECT_TRUE(stamp.upToNul);
     EXPECT_EQ(stamp.size, std::uint64_t{4} << 30);
     EXPECT_EQ(stamp.digest, DigestOf("CVToolBox\r\n" + std::string(100000, 'a')));
+    // a stamp that only tells which file was read goes without the digest
+    TextRules identity = toolbox;
+    identity.digest = false;
+    FileStamp which;
+    EXPECT_EQ(ReadWholeFile(path, &which, identity).size(), 11u + 100000u);
+    EXPECT_EQ(which.digest, 0u);
+    which.digest = stamp.digest;
+    EXPECT_EQ(which, stamp);
 }
 
 #ifndef _WIN32

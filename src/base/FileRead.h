@@ -25,6 +25,9 @@ struct TextRules {
     // The text ends at its first NUL byte: nothing after it is read, and a
     // stamp tells of the bytes before it.
     bool endsAtNul = false;
+    // A stamp takes the digest of the bytes; a reader that needs it only to
+    // tell which file it read (its identity) goes without (a digest of 0).
+    bool digest = true;
 };
 
 // The rules of a text of lines, which a NUL byte ends, whose first line must

@@ -77,7 +77,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
     }
     if (stamp) {
         ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile
-        *stamp = StampOf(st, DigestOf(bytes));
+        *stamp = StampOf(st, rules.digest ? DigestOf(bytes) : 0);
         stamp->upToNul = rules.endsAtNul;
     }
     return bytes;

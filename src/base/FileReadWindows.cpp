@@ -98,7 +98,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         ::_fstat64(::_fileno(file.get()), &st);
-        *stamp = StampOf(st, DigestOf(bytes));
+        *stamp = StampOf(st, rules.digest ? DigestOf(bytes) : 0);
         stamp->upToNul = rules.endsAtNul;
         BY_HANDLE_FILE_INFORMATION info{};
         if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {

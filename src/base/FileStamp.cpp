@@ -1,5 +1,6 @@
 #include "base/FileStamp.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zorozod {
@@ -16,26 +17,47 @@ std::uint64_t Mix(std::uint64_t h) {
 
 }  // namespace
 
-std::uint64_t DigestOf(std::string_view bytes) {
-    // Eight bytes a step, four lanes: the digest costs little beside reading the file.
-    std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL,
-                              0x2545f4914f6cdd1dULL};
+void Digest::step(const char* p) {
+    // Eight bytes a lane, four lanes: the digest costs little beside reading the file.
+    for (std::uint64_t& lane : lanes_) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        lane = (lane ^ word) * 0x100000001b3ULL;
+        lane = (lane << 31) | (lane >> 33);
+        p += 8;
+    }
+}
+
+void Digest::add(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
-    while (left >= 32) {
-        for (std::uint64_t& lane : lanes) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            lane = (lane ^ word) * 0x100000001b3ULL;
-            lane = (lane << 31) | (lane >> 33);
-            p += 8;
-        }
-        left -= 32;
+    size_ += left;
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(left, sizeof pending_ - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, p, take);
+        pendingSize_ += take;
+        p += take;
+        left -= take;
+        if (pendingSize_ < sizeof pending_) return;
+        step(pending_);
+        pendingSize_ = 0;
     }
-    std::uint64_t h = bytes.size();
-    for (const std::uint64_t lane : lanes) h = Mix(h ^ lane);
-    for (; left > 0; --left, ++p) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ULL;
+    for (; left >= sizeof pending_; left -= sizeof pending_, p += sizeof pending_) step(p);
+    std::memcpy(pending_, p, left);
+    pendingSize_ = left;
+}
+
+std::uint64_t Digest::value() const {
+    std::uint64_t h = size_;
+    for (const std::uint64_t lane : lanes_) h = Mix(h ^ lane);
+    for (std::size_t i = 0; i < pendingSize_; ++i) h = (h ^ static_cast<unsigned char>(pending_[i])) * 0x100000001b3ULL;
     return Mix(h);
+}
+
+std::uint64_t DigestOf(std::string_view bytes) {
+    Digest digest;
+    digest.add(bytes);
+    return digest.value();
 }
 
 }  // namespace zorozod

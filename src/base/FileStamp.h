@@ -3,6 +3,7 @@
 // file, with that content.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,23 @@ struct FileStamp {
 // A 64-bit digest of the bytes, to tell one content from another (not a
 // defence against someone who crafts a collision).
 std::uint64_t DigestOf(std::string_view bytes);
+
+// The same digest of bytes that come piece by piece: the pieces added in
+// order give DigestOf their whole.
+class Digest {
+public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+private:
+    // Whole steps of 32 bytes go into the lanes; the rest waits for more.
+    void step(const char* p);
+    std::uint64_t lanes_[4] = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL,
+                               0x2545f4914f6cdd1dULL};
+    char pending_[32] = {};
+    std::size_t pendingSize_ = 0;
+    std::uint64_t size_ = 0;
+};
 
 // The stamp of a file of this status and digest.
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 
 #include "base/FileStamp.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,54 @@ enum class WriteTargets {
 struct FileAccess {
     unsigned mode = 0666;  // permission bits
     long group = -1;       // the group's id; -1 where the system has none
+};
+
+// Where a content made piece by piece goes: each piece is taken in order.
+class ByteSink {
+public:
+    virtual void write(std::string_view bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// Hands a whole content to a sink, piece by piece, as it makes it.
+using ByteProducer = std::function<void(ByteSink& sink)>;
+
+// About how much a maker of content gathers before it hands a piece on.
+inline constexpr std::size_t kPieceSize = std::size_t{1} << 16;
+
+// Gathers a content made bit by bit into pieces of about kPieceSize, each
+// handed on to a sink.
+class Pieces {
+public:
+    explicit Pieces(ByteSink& sink) : sink_(sink) { text_.reserve(kPieceSize + kPieceSize / 4); }
+    // Where the content is appended.
+    std::string& text() { return text_; }
+    // Hands on what is gathered once it fills a piece.
+    void handOnWhenFull() {
+        if (text_.size() >= kPieceSize) handOn();
+    }
+    // Hands on what is gathered: at the end, whatever it holds.
+    void handOn() {
+        sink_.write(text_);
+        text_.clear();
+    }
+
+private:
+    ByteSink& sink_;
+    std::string text_;
+};
+
+// A content to write: bytes at hand, or made as it is written.
+struct WriteContent {
+    std::string_view bytes;
+    const ByteProducer* produce = nullptr;
+
+    // Hands the whole content to `sink`.
+    void into(ByteSink& sink) const;
+    // The whole content at hand: the bytes, or what is made, kept in `held`.
+    std::string_view whole(std::string& held) const;
 };
 
 // The file a write is to replace, found once: its name is resolved when the
@@ -74,6 +123,12 @@ public:
     // cannot be made, opened or put in place) or "Stream write error"
     // (writing failed part-way).
     FileStamp replace(std::string_view bytes, WriteTargets targets = WriteTargets::RegularOnly);
+    // The same of the content that `produce` makes, written as it is made
+    // wherever the file is written under a temporary name or as a stream,
+    // so that it need not be held whole; a file written in place takes it
+    // whole first. Whatever `produce` throws ends the write as a failure does
+    // (the old file as it was, no temporary file left) and is let through.
+    FileStamp replace(const ByteProducer& produce, WriteTargets targets = WriteTargets::RegularOnly);
 
     // Who may reach the file as last written or found.
     FileAccess access() const;
@@ -81,6 +136,8 @@ public:
 private:
     struct Found;
     std::unique_ptr<Found> found_;
+    // The platform's own: the write of either kind of content.
+    FileStamp replaceWith(const WriteContent& content, WriteTargets targets);
 };
 
 // Writes `bytes` as the whole content of the file at `path` (see WriteTarget).

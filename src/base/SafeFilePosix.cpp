@@ -32,6 +32,40 @@ namespace {
 }
 [[noreturn]] void StreamWriteError() { throw ZoroZodError("Stream write error", SystemReason()); }
 
+// Writes what it is given to a descriptor: a piece of kPieceSize or more as
+// it comes, smaller ones gathered first; and keeps the digest of it all. A
+// write that fails is "Stream write error".
+class DescriptorSink final : public ByteSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+    void write(std::string_view bytes) override {
+        digest_.add(bytes);
+        if (buffer_.size() + bytes.size() > kPieceSize) flush();
+        if (bytes.size() >= kPieceSize) writeOut(bytes);
+        else buffer_.append(bytes);
+    }
+    // Writes what is gathered.
+    void flush() {
+        writeOut(buffer_);
+        buffer_.clear();
+    }
+    std::uint64_t digest() const { return digest_.value(); }
+
+private:
+    void writeOut(std::string_view bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) StreamWriteError();
+            done += static_cast<std::size_t>(wrote);
+        }
+    }
+    int fd_;
+    std::string buffer_;
+    Digest digest_;
+};
+
 constexpr int kMaxLinks = 40;
 constexpr const char* kOthersLink = "Permission denied (a link of another user's is not followed)";
 constexpr const char* kNameMoved = "The name no longer leads to the file that was checked";
@@ -196,10 +230,13 @@ public:
     bool created() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
 
-    // Writes the bytes and flushes them; gives back the file's stamp, and its status in `st`.
-    FileStamp write(std::string_view bytes, struct stat& st) {
-        if (!WriteAllAndSync(fd_.get(), bytes) || ::fstat(fd_.get(), &st) != 0) StreamWriteError();
-        return StampOf(st, DigestOf(bytes));
+    // Writes the content and flushes it; gives back the file's stamp, and its status in `st`.
+    FileStamp write(const WriteContent& content, struct stat& st) {
+        DescriptorSink sink(fd_.get());
+        content.into(sink);
+        sink.flush();
+        if (::fsync(fd_.get()) != 0 || ::fstat(fd_.get(), &st) != 0) StreamWriteError();
+        return StampOf(st, sink.digest());
     }
     // How a written file takes its name.
     enum class Naming {
@@ -315,20 +352,23 @@ struct WriteTarget::Found {
         return fd;
     }
 
-    std::optional<FileStamp> replaceByRename(std::string_view bytes) {
+    std::optional<FileStamp> replaceByRename(const WriteContent& content) {
         const struct stat& old = place.st;
         if (old.st_nlink != 1 || (::geteuid() != 0 && ::geteuid() != old.st_uid)) return std::nullopt;
         TemporaryFile temp(place.folder.get(), place.folderPath(), place.name);
         if (!temp.created() || !TakeIdentity(temp.fd(), place.entry.get(), old)) return std::nullopt;
         struct stat st {};
-        const FileStamp stamp = temp.write(bytes, st);
+        const FileStamp stamp = temp.write(content, st);
         if (!temp.placeAt(place.name, TemporaryFile::Naming::Over, &old))
             CannotCreate(path, errno == 0 ? kNameMoved : SystemReason());
         written = st;
         return stamp;
     }
 
-    FileStamp writeInPlace(std::string_view bytes) {
+    FileStamp writeInPlace(const WriteContent& content) {
+        // The new content is made whole before a byte of the old is touched.
+        std::string held;
+        const std::string_view bytes = content.whole(held);
         const FileDescriptor fd = reopen(O_RDWR);
         if (!fd.valid()) CannotCreate(path, errno == 0 ? kNameMoved : SystemReason());
         PosixFile file(fd.get());
@@ -345,16 +385,12 @@ struct WriteTarget::Found {
     }
 
     // A character device or a FIFO, written as a stream: every failed write is told.
-    void writeStream(std::string_view bytes) const {
+    void writeStream(const WriteContent& content) const {
         const FileDescriptor fd = reopen(O_WRONLY);
         if (!fd.valid()) CannotCreate(path, errno == 0 ? kNameMoved : SystemReason());
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) StreamWriteError();
-            done += static_cast<std::size_t>(wrote);
-        }
+        DescriptorSink sink(fd.get());
+        content.into(sink);
+        sink.flush();
     }
 };
 
@@ -414,13 +450,13 @@ bool WriteTarget::holds(std::uint64_t size, std::uint64_t digest) {
     return bytes.size() == size && DigestOf(bytes) == digest;
 }
 
-FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
+FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets targets) {
     Found& f = *found_;
     if (!exists()) {
         TemporaryFile temp(f.place.folder.get(), f.place.folderPath(), f.place.name);
         if (!temp.created() || ::fchmod(temp.fd(), NewFileMode()) != 0) CannotCreate(f.path);
         struct stat st {};
-        const FileStamp stamp = temp.write(bytes, st);
+        const FileStamp stamp = temp.write(content, st);
         if (!temp.placeAt(f.place.name, TemporaryFile::Naming::New)) CannotCreate(f.path);
         f.written = st;
         return stamp;
@@ -438,11 +474,11 @@ FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
             errno = EACCES;
             CannotCreate(f.path);
         }
-        if (const auto stamp = f.replaceByRename(bytes)) return *stamp;
-        return f.writeInPlace(bytes);
+        if (const auto stamp = f.replaceByRename(content)) return *stamp;
+        return f.writeInPlace(content);
     }
     if (targets == WriteTargets::StreamsToo && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        f.writeStream(bytes);
+        f.writeStream(content);
         return {};
     }
     CannotCreate(f.path, S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
@@ -496,7 +532,7 @@ void WriteCopySafely(const std::string& path, std::string_view bytes, const File
         mode &= ~static_cast<mode_t>(0070);  // another group must not read what the original's may
     if (::fchmod(temp.fd(), mode) != 0) CannotCreate(path);
     struct stat st {};
-    temp.write(bytes, st);
+    temp.write(WriteContent{bytes}, st);
     // The name is replaced, whatever stood there: never followed, never written into.
     if (!temp.placeAt(place->name, TemporaryFile::Naming::Whatever)) CannotCreate(path);
 }

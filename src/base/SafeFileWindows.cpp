@@ -173,7 +173,10 @@ bool WriteTarget::holds(std::uint64_t size, std::uint64_t digest) {
            bytes.size() == size && DigestOf(bytes) == digest;
 }
 
-FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
+FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets targets) {
+    // Made whole first: each of the ways below takes the bytes in one piece.
+    std::string held;
+    const std::string_view bytes = content.whole(held);
     const std::string& path = found_->path;
     const std::wstring& target = found_->target;
     const DWORD attributes = ::GetFileAttributesW(target.c_str());

@@ -45,6 +45,19 @@ std::string KeyOf(const ToolBoxRows& rows, int r, bool terminal) {
     return key;
 }
 
+// The rows of a CSV with the Errors that validation finds in them, as a
+// toolbox text takes them.
+struct CheckedRows {
+    const CsvRows& rows;
+    RowsValidation& check;
+
+    int absenceCount() const { return rows.absenceCount(); }
+    RowCells cells(int r) const { return rows.cells(r); }
+    void appendErrors(int r, std::string& out) const {
+        AppendErrorsText(check.errorsOf(static_cast<std::size_t>(r)), out);
+    }
+};
+
 }  // namespace
 
 int Diff(const std::string& beforePath, const std::string& afterPath, bool errors, bool order) {
@@ -109,26 +122,40 @@ int Export(const std::string& path, const std::string& out, bool bom) {
     FileStamp input;
     const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
     if (!rows) return kExitNotReadable;
-    return WriteResult(out, FormatCsv(*rows, bom), TextKind::Utf8, {nullptr, &input}) ? 0 : kExitNotWritten;
+    return WriteResult(out, [&](ByteSink& sink) { ProduceCsv(*rows, bom, sink); }, TextKind::Utf8, {nullptr, &input})
+               ? 0
+               : kExitNotWritten;
 }
 
 int Import(const std::string& path, const std::string& out) {
     std::string text;
     FileStamp input;
     try {
-        text = ReadWholeFile(path, &input);
+        TextRules rules;
+        rules.digest = false;  // the stamp tells only which file was read
+        text = ReadWholeFile(path, &input, rules);
     } catch (const ZoroZodError& e) {
         Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
         return kExitNotReadable;
     }
-    std::variant<AbsenceTable, CsvFault> read = ParseCsv(text);
+    // The rows are read in place, without a table: the text is held once.
+    std::variant<CsvRows, CsvFault> read = ReadCsvRows(std::move(text));
     if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
         Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
         return kExitNotReadable;
     }
-    AbsenceTable& table = std::get<AbsenceTable>(read);
-    ValidateAllRows(table);  // the Errors cells are what they would be on Open
-    return WriteToolBoxResult(out, table, {nullptr, &input}) ? 0 : kExitNotWritten;
+    const CsvRows& rows = std::get<CsvRows>(read);
+    // The Errors cells are what they would be on Open: every row counted,
+    // then each row's found as it is written.
+    const auto n = static_cast<std::size_t>(rows.absenceCount());
+    RowsValidation check([&rows](std::size_t r) { return rows.codesOf(r); }, n);
+    for (int r = 1; r <= rows.absenceCount(); ++r) check.add(rows.cells(r));
+    const CheckedRows checked{rows, check};
+    return WriteToolBoxResult(
+               out, [&](std::string_view dateLine, ByteSink& sink) { ProduceToolBoxFile(checked, dateLine, sink); },
+               {nullptr, &input})
+               ? 0
+               : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

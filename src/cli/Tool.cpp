@@ -49,7 +49,9 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp)
 
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
     try {
-        return ReadWholeFile(path, stamp, LinesStartingWith(kToolBoxSignature));
+        TextRules rules = LinesStartingWith(kToolBoxSignature);
+        rules.digest = false;  // the tool's stamps tell only which file was read
+        return ReadWholeFile(path, stamp, rules);
     } catch (const ZoroZodError& e) {
         LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
         return std::nullopt;
@@ -66,9 +68,25 @@ std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* sta
 
 namespace {
 
-// Writes to standard output; false, after saying why, when it cannot be written.
-bool WriteToStandardOutput(std::string_view bytes, TextKind kind) {
-    Write(stdout, ForStream(stdout, bytes, kind));
+// Hands each piece on to standard output as it is made.
+class StandardOutputSink final : public ByteSink {
+public:
+    explicit StandardOutputSink(TextKind kind) : kind_(kind), terminal_(IsTerminal(stdout)) {}
+    void write(std::string_view piece) override {
+        if (terminal_) Write(stdout, ForStream(stdout, piece, kind_));
+        else Write(stdout, piece);
+    }
+
+private:
+    TextKind kind_;
+    bool terminal_;
+};
+
+// Writes to standard output what `produce` makes, in pieces of whole lines;
+// false, after saying why, when it cannot be written.
+bool WriteToStandardOutput(const ByteProducer& produce, TextKind kind) {
+    StandardOutputSink sink(kind);
+    produce(sink);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     const std::string reason = SystemReason();
     std::clearerr(stdout);
@@ -104,27 +122,33 @@ bool Written(const std::string& out, Writing&& writing) {
 
 }  // namespace
 
-bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check) {
-    if (out == "-") return WriteToStandardOutput(bytes, kind);
+bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind kind, const OutputCheck& check) {
+    if (out == "-") return WriteToStandardOutput(produce, kind);
     return Written(out, [&] {
         WriteTarget target(out);
         if (!CheckOutput(target, out, check)) return false;
-        target.replace(bytes, WriteTargets::StreamsToo);
+        target.replace(produce, WriteTargets::StreamsToo);
         return true;
     });
 }
 
 bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check) {
+    return WriteToolBoxResult(
+        out, [&](std::string_view dateLine, ByteSink& sink) { ProduceToolBoxFile(table, dateLine, sink); }, check);
+}
+
+bool WriteToolBoxResult(const std::string& out, const ToolBoxProducer& produce, const OutputCheck& check) {
     // The save time now, in the user's patterns, as the editor takes them.
     const SaveTime time = LocalTimeNow();
     const DatePatterns patterns = LocaleDatePatterns();
-    if (out == "-")
-        return WriteToStandardOutput(
-            FormatToolBoxFile(table, FormatDateLine(time, patterns.shortDate, patterns.longTime)), TextKind::Cells);
+    if (out == "-") {
+        const std::string dateLine = FormatDateLine(time, patterns.shortDate, patterns.longTime);
+        return WriteToStandardOutput([&](ByteSink& sink) { produce(dateLine, sink); }, TextKind::Cells);
+    }
     return Written(out, [&] {
         SaveRun run(out);
         if (!CheckOutput(run.target(), out, check)) return false;
-        run.write(table, time, patterns, WriteTargets::StreamsToo);
+        run.writeStreamed(produce, time, patterns, WriteTargets::StreamsToo);
         return true;
     });
 }

@@ -32,7 +32,8 @@ std::string Quoted(const std::string& path);
 // Says why FILE was not loaded (the system's own message, then what the
 // tool knows of the file); true when it was.
 bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason);
-// Reads FILE (`stamp`, when given, receives what it held). When it is
+// Reads FILE (`stamp`, when given, receives which file it was: its
+// identity, size and time, without a digest of its bytes). When it is
 // refused or cannot be read, says so and gives nothing.
 std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // The bytes of the toolbox FILE; when it cannot be read, says so and gives
@@ -53,13 +54,18 @@ struct OutputCheck {
 // Writes a command's result to OUT whole or not at all (- is standard
 // output); when it cannot, says why and gives false. OUT is found once, and
 // `check` is made on what was found, which is then what is written.
-// On a terminal, `bytes` are shown as text of `kind` (see AppendShown).
-bool WriteResult(const std::string& out, std::string_view bytes, TextKind kind, const OutputCheck& check = {});
+// On a terminal, the result is shown as text of `kind` (see AppendShown).
+// The result is what `produce` makes piece by piece, in pieces of whole
+// lines: each is written as it is made (to a file under its temporary name,
+// see WriteTarget::replace), so that the result is never held whole.
+bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind kind, const OutputCheck& check = {});
 
 // Writes the toolbox `table` as a command's result, as WriteResult writes
 // bytes: saved now, its date line in the user's patterns as the editor takes
 // them (12-09-07 14:05:33 under LANG=C.UTF-8).
 bool WriteToolBoxResult(const std::string& out, const AbsenceTable& table, const OutputCheck& check = {});
+// The same of the toolbox text that `produce` makes with the date line.
+bool WriteToolBoxResult(const std::string& out, const ToolBoxProducer& produce, const OutputCheck& check = {});
 
 // The commands besides check, report and sync; each returns its exit status.
 int Diff(const std::string& before, const std::string& after, bool errors, bool order);

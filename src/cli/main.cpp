@@ -174,12 +174,13 @@ int Check(const std::vector<std::string>& paths, bool json) {
     return status;
 }
 
+// The rows are read in place: the text is held once, and a word a row.
 int Report(const std::string& path) {
-    const std::optional<AbsenceTable> table = ReadOrSay(path);
-    if (!table) return kExitNotReadable;
+    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path);
+    if (!rows) return kExitNotReadable;
     std::string lines;
-    for (int r = 1; r <= table->absenceCount(); ++r) {
-        AppendReportLine(*table, r, lines);
+    for (int r = 1; r <= rows->absenceCount(); ++r) {
+        AppendReportLine(rows->cells(r), lines);
         if (lines.size() >= kWriteChunk) {
             Write(stdout, ForStream(stdout, lines, TextKind::Cells));
             lines.clear();

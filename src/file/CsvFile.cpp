@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace zorozod {
@@ -15,13 +16,31 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a word holds a byte of the value that `ones` repeats in each byte.
+inline bool HasByte(std::uint64_t word, std::uint64_t ones) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const std::uint64_t x = word ^ ones;  // a zero byte where the word has it
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
 void AppendCsvCell(std::string_view cell, std::string& out) {
     // Most cells are ASCII with nothing to quote: they are copied whole.
-    bool ascii = true, special = false;
-    for (const char c : cell) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        special = special || c == ',' || c == '"';
+    // The cell is looked at eight bytes a step.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    std::uint64_t bits = 0;
+    bool special = false;
+    std::size_t at = 0;
+    for (; at + 8 <= cell.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, cell.data() + at, 8);
+        bits |= word;
+        special |= HasByte(word, kOnes * ',') || HasByte(word, kOnes * '"');
     }
+    for (; at < cell.size(); ++at) {
+        bits |= static_cast<unsigned char>(cell[at]);
+        special |= cell[at] == ',' || cell[at] == '"';
+    }
+    const bool ascii = (bits & 0x8080808080808080ULL) == 0;
     const bool quoted = special || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quoted) {
         if (ascii) out += cell;
@@ -44,6 +63,7 @@ void AppendCsvCell(std::string_view cell, std::string& out) {
 struct RawCell {
     std::string_view text;
     bool quoted = false;
+    bool plain = false;  // unquoted, of ASCII bytes but NUL only: its own Windows-1252
 };
 
 // A comma, a quote or a line break: where an unquoted cell ends (or is malformed).
@@ -68,8 +88,11 @@ public:
                 if (!quoted(cell, fault)) return false;
             } else {
                 std::size_t end = at_;
-                while (end < text_.size() && !EndsUnquotedCell(text_[end])) ++end;
+                bool plain = true;  // while every byte is ASCII but NUL
+                for (; end < text_.size() && !EndsUnquotedCell(text_[end]); ++end)
+                    plain &= static_cast<unsigned char>(text_[end]) - 1u < 0x7Fu;
                 cell.text = text_.substr(at_, end - at_);
+                cell.plain = plain;
                 at_ = end;
                 if (at_ < text_.size() && text_[at_] == '"')
                     return fail(fault, line_, "a quote inside a cell that does not begin with one");
@@ -122,10 +145,27 @@ private:
     std::size_t line_ = 1;
 };
 
+// Where a cell's bytes go: the end of a text, or a place in the text being
+// read, which they never overtake.
+struct InPlace {
+    char* data;
+    std::size_t at;
+    void append(const char* from, std::size_t n) {
+        std::memmove(data + at, from, n);
+        at += n;
+    }
+    void push_back(char c) { data[at++] = c; }
+};
+
 // Appends a cell's UTF-8 text as Windows-1252 bytes (a doubled quote of a
-// quoted cell as one); nothing when it cannot be, with `fault` set.
-bool AppendCellBytes(const RawCell& raw, std::string& out, std::size_t line, int row, int column, CsvFault& fault) {
+// quoted cell as one); false when it cannot be, with `fault` set.
+template <class Out>
+bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, int column, CsvFault& fault) {
     const std::string_view text = raw.text;
+    if (raw.plain) {
+        out.append(text.data(), text.size());
+        return true;
+    }
     std::size_t at = 0;
     while (at < text.size()) {
         // A run of ASCII bytes but NUL and the quote is its own Windows-1252.
@@ -135,7 +175,7 @@ bool AppendCellBytes(const RawCell& raw, std::string& out, std::size_t line, int
         at = end;
         if (at == text.size()) break;
         if (text[at] == '"') {  // doubled: the reader let no other quote through
-            out += '"';
+            out.push_back('"');
             at += 2;
             continue;
         }
@@ -154,17 +194,27 @@ bool AppendCellBytes(const RawCell& raw, std::string& out, std::size_t line, int
             fault = {line, std::move(what)};
             return false;
         }
-        out += *byte;
+        out.push_back(*byte);
     }
     return true;
 }
 
-template <class Rows>
-std::string FormatRows(const Rows& rows, bool bom) {
-    std::string out;
-    // About what the cells take, with a separator each and room for some quotes.
-    const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
-    out.reserve(cells + cells / 16 + kByteOrderMark.size());
+// The cell that begins at `at` of a text of cells each ended by a line feed;
+// `at` moves to the next one.
+std::string_view CellAt(std::string_view text, std::size_t& at) {
+    // Cells are short: a byte at a time costs less than a call.
+    const char* const start = text.data() + at;
+    const char* end = start;
+    while (*end != '\n') ++end;
+    const auto length = static_cast<std::size_t>(end - start);
+    at += length + 1;
+    return {start, length};
+}
+
+// Appends the CSV text of the rows to `out`, calling `full` after each row,
+// so that a caller may hand on what `out` holds.
+template <class Rows, class Full>
+void AppendRows(const Rows& rows, bool bom, std::string& out, Full&& full) {
     if (bom) out += kByteOrderMark;
     for (std::size_t c = 0; c < kColumnHeadings.size(); ++c) {
         AppendCsvCell(kColumnHeadings[c], out);
@@ -181,7 +231,17 @@ std::string FormatRows(const Rows& rows, bool bom) {
         rows.appendErrors(r, errors);
         AppendCsvCell(errors, out);
         out += "\r\n";
+        full();
     }
+}
+
+template <class Rows>
+std::string FormatRows(const Rows& rows, bool bom) {
+    std::string out;
+    // About what the cells take, with a separator each and room for some quotes.
+    const std::size_t cells = rows.cellBytes() + static_cast<std::size_t>(rows.absenceCount() + 1) * kColumnCount;
+    out.reserve(cells + cells / 16 + kByteOrderMark.size());
+    AppendRows(rows, bom, out, [] {});
     return out;
 }
 
@@ -190,7 +250,14 @@ std::string FormatRows(const Rows& rows, bool bom) {
 std::string FormatCsv(const AbsenceTable& table, bool bom) { return FormatRows(table, bom); }
 std::string FormatCsv(const ToolBoxRows& rows, bool bom) { return FormatRows(rows, bom); }
 
-std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
+void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink) {
+    Pieces pieces(sink);
+    AppendRows(rows, bom, pieces.text(), [&] { pieces.handOnWhenFull(); });
+    pieces.handOn();
+}
+
+std::variant<CsvRows, CsvFault> ReadCsvRows(std::string whole) {
+    std::string_view text = whole;
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     CsvReader reader(text);
     CsvFault fault;
@@ -205,27 +272,64 @@ std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
             AppendCellBytes(cells[c], heading, 1, 0, static_cast<int>(c), fault) && heading == kColumnHeadings[c];
     }
     if (!headings) return CsvFault{1, "the heading row is not the 13 column headings, \"3 Char Code\" to \"Errors\""};
-    // The cells go one after another into one text that becomes the table's own.
-    std::string bytes;
-    bytes.reserve(text.size());
-    AbsenceTable::Builder builder;
-    std::array<std::uint32_t, kColumnCount> lengths{};
+    // Each cell and its line feed take no more room than it took with its
+    // separator: written from the start of the text, they never overtake
+    // what is still to be read.
+    CsvRows rows;
+    rows.rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    InPlace out{whole.data(), 0};
     for (int r = 1; !reader.atEnd(); ++r) {
         const std::size_t line = reader.line();
         if (!reader.next(cells, fault)) return fault;
         if (cells.size() != kColumnHeadings.size())
             return CsvFault{line, std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
                                       " where an absence has 13"};
-        const std::size_t start = bytes.size();
+        rows.rows_.push_back(out.at);
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::size_t before = bytes.size();
-            if (!AppendCellBytes(cells[c], bytes, line, r, static_cast<int>(c), fault)) return fault;
-            if (bytes.size() - before > UINT32_MAX) return CsvFault{line, "a cell of more than 4 GB"};
-            lengths[c] = static_cast<std::uint32_t>(bytes.size() - before);
+            const std::size_t before = out.at;
+            if (!AppendCellBytes(cells[c], out, line, r, static_cast<int>(c), fault)) return fault;
+            if (out.at - before > UINT32_MAX) return CsvFault{line, "a cell of more than 4 GB"};
+            out.push_back('\n');
         }
+    }
+    whole.resize(out.at);
+    rows.text_ = std::move(whole);
+    return rows;
+}
+
+std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
+    std::variant<CsvRows, CsvFault> read = ReadCsvRows(std::string(text));
+    if (CsvFault* fault = std::get_if<CsvFault>(&read)) return std::move(*fault);
+    CsvRows& rows = std::get<CsvRows>(read);
+    AbsenceTable::Builder builder;
+    builder.reserve(rows.rows_.size());
+    std::array<std::uint32_t, kColumnCount> lengths{};
+    for (const std::size_t start : rows.rows_) {
+        std::size_t at = start;
+        for (std::uint32_t& length : lengths) length = static_cast<std::uint32_t>(CellAt(rows.text_, at).size());
         builder.addRow(start, lengths);
     }
-    return builder.finishPacked(std::move(bytes));
+    return builder.finish(std::move(rows.text_));
+}
+
+std::string_view CsvRows::view(int r, int c) const {
+    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
+    std::string_view cell;
+    for (int i = 0; i <= c; ++i) cell = CellAt(text_, at);
+    return cell;
+}
+
+RowCells CsvRows::cells(int r) const {
+    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
+    RowCells cells;
+    for (std::string_view& cell : cells) cell = CellAt(text_, at);
+    return cells;
+}
+
+std::array<std::string_view, 3> CsvRows::codesOf(std::size_t r) const {
+    std::size_t at = rows_[r - 1];
+    const std::string_view three = CellAt(text_, at), crew = CellAt(text_, at);
+    return {three, crew, CellAt(text_, at)};
 }
 
 }  // namespace zorozod

@@ -2,12 +2,14 @@
 // the 13 column headings, then one row per absence; cells in UTF-8.
 #pragma once
 
+#include "base/SafeFile.h"
 #include "model/AbsenceTable.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace zorozod {
 
@@ -21,6 +23,9 @@ class ToolBoxRows;
 std::string FormatCsv(const AbsenceTable& table, bool bom);
 // The same of a toolbox file's rows, read in place.
 std::string FormatCsv(const ToolBoxRows& rows, bool bom);
+// The same text handed to `sink` as it is made, in pieces of whole records
+// of about kPieceSize bytes.
+void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink);
 
 // What is wrong with a CSV text: where (its line, from 1) and what.
 struct CsvFault {
@@ -36,5 +41,31 @@ struct CsvFault {
 // order mark and one line break at the end are taken; records may end in
 // CR LF or LF. The Errors cells are kept as the text gives them.
 std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text);
+
+// The absence rows of a CSV text read in place, without a table: each cell
+// is moved towards the start of the text, over what has been read, as its
+// Windows-1252 bytes and a line feed (no cell holds one), so that the text
+// is held once and a row costs a word besides its bytes.
+class CsvRows {
+public:
+    int absenceCount() const { return static_cast<int>(rows_.size()); }
+    // The bytes of the text, which its cells take with their line feeds.
+    std::size_t cellBytes() const { return text_.size(); }
+    // Cell c (0 to 12) of absence row r (1..N), and cells 0 to 11.
+    std::string_view view(int r, int c) const;
+    RowCells cells(int r) const;
+    // Its 3-char code, crew type and 2-char code.
+    std::array<std::string_view, 3> codesOf(std::size_t r) const;
+    void appendErrors(int r, std::string& out) const { out += view(r, kErrors); }
+
+private:
+    friend std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
+    friend std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text);
+    std::string text_;
+    std::vector<std::size_t> rows_;  // where each row's first cell begins
+};
+
+// The rows of a CSV text, or the first fault found in it, as ParseCsv finds them.
+std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
 
 }  // namespace zorozod

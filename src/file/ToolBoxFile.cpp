@@ -59,6 +59,16 @@ ToolBoxRows::ToolBoxRows(std::string bytes) : text_(std::move(bytes)) {
 
 std::string_view ToolBoxRows::view(int r, int c) const {
     const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    if (c == kErrors && static_cast<std::size_t>(r) < rows_.size()) {
+        // The Errors line is all that stands before the next row but its
+        // line break (a line holds no CR or LF, so a CR before the LF is the
+        // break's): no need to look for its end.
+        std::string_view line =
+            std::string_view(text_).substr(row.errors, rows_[static_cast<std::size_t>(r)].start - row.errors);
+        const bool crlf = line.size() >= 2 && line.back() == '\n' && line[line.size() - 2] == '\r';
+        line.remove_suffix(crlf ? 2 : 1);
+        return line;
+    }
     std::size_t at = c == kErrors ? row.errors : row.start;
     std::string_view line;
     for (int i = c == kErrors ? kErrors : 0; i <= c; ++i) line = LineReader::LineAt(text_, at);
@@ -113,21 +123,7 @@ std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLi
     }
     std::string out;
     out.reserve(size);
-    auto line = [&out](std::string_view text) {
-        out.append(text);
-        out.append("\r\n");
-    };
-    line(kToolBoxSignature);
-    line(kToolBoxVersion);
-    line(dateLine);
-    line(kToolBoxCountHeading);
-    line(std::to_string(n));
-    for (int r = 1; r <= n; ++r) {
-        for (const std::string_view cell : table.cells(r)) line(cell);
-        table.appendErrors(r, out);
-        out.append("\r\n");
-    }
-    line(kToolBoxEndMarker);
+    AppendToolBoxText(table, dateLine, out, [] {});
     return out;
 }
 

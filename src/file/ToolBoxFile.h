@@ -156,6 +156,43 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path);
 // lines, each ending in CR LF.
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine);
 
+// Appends the text of FormatToolBoxFile of `rows` (anything with
+// absenceCount(), cells(r) and appendErrors(r, out) as a table has them) to
+// `out`, calling `full` after each row, so that a caller may hand on what
+// `out` holds.
+template <class Rows, class Full>
+void AppendToolBoxText(const Rows& rows, std::string_view dateLine, std::string& out, Full&& full) {
+    const int n = rows.absenceCount();
+    auto line = [&out](std::string_view text) {
+        out.append(text);
+        out.append("\r\n");
+    };
+    line(kToolBoxSignature);
+    line(kToolBoxVersion);
+    line(dateLine);
+    line(kToolBoxCountHeading);
+    line(std::to_string(n));
+    for (int r = 1; r <= n; ++r) {
+        for (const std::string_view cell : rows.cells(r)) line(cell);
+        rows.appendErrors(r, out);
+        out.append("\r\n");
+        full();
+    }
+    line(kToolBoxEndMarker);
+}
+
+// The same bytes handed to `sink` as they are made, in pieces of whole rows
+// of about kPieceSize bytes.
+template <class Rows>
+void ProduceToolBoxFile(const Rows& rows, std::string_view dateLine, ByteSink& sink) {
+    Pieces pieces(sink);
+    AppendToolBoxText(rows, dateLine, pieces.text(), [&] { pieces.handOnWhenFull(); });
+    pieces.handOn();
+}
+
+// Makes a toolbox text with the date line it is given, into a sink.
+using ToolBoxProducer = std::function<void(std::string_view dateLine, ByteSink& sink)>;
+
 // Writes `table` to `path`, whole or not at all, and gives back the written
 // file's stamp (see ReplaceFileSafely).
 FileStamp WriteToolBoxFile(const std::string& path, const AbsenceTable& table, std::string_view dateLine,

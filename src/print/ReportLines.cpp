@@ -23,8 +23,9 @@ constexpr std::array<std::pair<int, std::size_t>, 11> kPaddedFields = {{
 
 }  // namespace
 
-void AppendReportLine(const AbsenceTable& table, int r, std::string& out) {
-    const RowCells cells = table.cells(r);
+void AppendReportLine(const AbsenceTable& table, int r, std::string& out) { AppendReportLine(table.cells(r), out); }
+
+void AppendReportLine(const RowCells& cells, std::string& out) {
     for (const auto& [column, width] : kPaddedFields) {
         const std::string_view cell = cells[static_cast<std::size_t>(column)];
         out += cell;

@@ -15,5 +15,7 @@ std::vector<std::string> BuildReportLines(const AbsenceTable& table);
 
 // The line of row r, appended to `out`.
 void AppendReportLine(const AbsenceTable& table, int r, std::string& out);
+// The line of a row of these cells (0 to 11), appended to `out`.
+void AppendReportLine(const RowCells& cells, std::string& out);
 
 }  // namespace zorozod

@@ -1,10 +1,13 @@
 #include "sync/SyncFromReport.h"
 
 #include "base/Error.h"
-#include "model/FlatIndex.h"
 #include "model/TimeText.h"
 #include "model/Validation.h"
 #include "sync/TransactionReport.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace zorozod {
 
@@ -42,6 +45,36 @@ bool BreaksOff(std::string_view line, std::string_view code, bool adds) {
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A 2-char code of up to two bytes as a number below 2^18, one for each
+// code: its length, then its bytes. A record line's code field is never
+// longer; a longer code matches no line.
+std::optional<std::uint32_t> CodeNumber(std::string_view code) {
+    if (code.size() > 2) return std::nullopt;
+    std::uint32_t number = static_cast<std::uint32_t>(code.size());
+    for (std::size_t i = 0; i < 2; ++i)
+        number = number << 8 | (i < code.size() ? static_cast<unsigned char>(code[i]) : 0u);
+    return number;
+}
+
+// The pairs that the merge looks up, a 2-char code and the crew type Pilot
+// or Cabin, as numbers below 2^19, one for each pair; nothing for any other
+// pair, which no record line gives.
+constexpr std::size_t kMergeKeys = std::size_t{1} << 19;
+std::optional<std::uint32_t> MergeKeyNumber(std::string_view code, std::string_view crewType) {
+    const std::optional<std::uint32_t> number = CodeNumber(code);
+    if (!number || (crewType != kPilot && crewType != kCabin)) return std::nullopt;
+    return *number << 1 | (crewType == kPilot ? 1u : 0u);
+}
+
+// The pairs that the deletion pass looks up, a 2-char code and the crew
+// type's first letter, as numbers below 2^26.
+constexpr std::size_t kCarriedKeys = std::size_t{1} << 26;
+std::optional<std::uint32_t> CarriedKeyNumber(std::string_view code, char crewLetter) {
+    const std::optional<std::uint32_t> number = CodeNumber(code);
+    if (!number) return std::nullopt;
+    return *number << 8 | static_cast<unsigned char>(crewLetter);
+}
 
 }  // namespace
 
@@ -92,18 +125,14 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 
     // The first row of each (2-char code, crew type), rows to be added included.
     const auto existing = static_cast<std::uint32_t>(table.absenceCount());
-    std::vector<std::pair<std::string_view, std::string_view>> addedKeys;
-    auto keyOf = [&](std::uint32_t row) {
-        return row <= existing
-                   ? std::pair<std::string_view, std::string_view>(table.view(static_cast<int>(row), kTwoCharCode),
-                                                                   table.view(static_cast<int>(row), kCrewType))
-                   : addedKeys[row - existing - 1];
-    };
-    FlatIndex firstRow;
-    firstRow.reset(existing + lines.size() - at);
+    // Only the pairs a record line can give are kept: by their numbers, in
+    // a table of 2 MiB.
+    std::vector<std::uint32_t> firstRow(kMergeKeys, 0);
+    std::uint32_t added = 0;
     for (std::uint32_t r = 1; r <= existing; ++r) {
-        const auto key = keyOf(r);
-        firstRow.findOrInsert(HashPair(key.first, key.second), r, [&](std::uint32_t f) { return keyOf(f) == key; });
+        const int row = static_cast<int>(r);
+        const auto key = MergeKeyNumber(table.view(row, kTwoCharCode), table.view(row, kCrewType));
+        if (key && firstRow[*key] == 0) firstRow[*key] = r;
     }
 
     plan.records.reserve(lines.size() - at - 1);
@@ -128,13 +157,11 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
         const auto crewMark = CharAt(line, report::kCrewMark);
         if (!crewMark) return plan;
         const bool pilot = *crewMark == 'P';
-        const std::pair<std::string_view, std::string_view> key(code, pilot ? kPilot : kCabin);
-        const auto next = existing + static_cast<std::uint32_t>(addedKeys.size()) + 1;
-        const std::uint32_t row = firstRow.findOrInsert(HashPair(key.first, key.second), next,
-                                                        [&](std::uint32_t f) { return keyOf(f) == key; });
-        const bool adds = row == next;
+        std::uint32_t& keyRow = firstRow[*MergeKeyNumber(code, pilot ? kPilot : kCabin)];
+        const bool adds = keyRow == 0;
+        if (adds) keyRow = existing + ++added;
+        const std::uint32_t row = keyRow;
         if (adds) {
-            addedKeys.push_back(key);
             plan.log.addAdded("Added Code ", code);
         } else {
             plan.log.addSynchronized("Synchronized Code ", code);
@@ -147,16 +174,29 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
 }
 
 void ApplySync(SyncPlan& plan, AbsenceTable& table) {
-    // The merge pass.
+    // The merge pass. A row that several lines write ends as the last of
+    // them leaves it: each writes the same cells, from its line, over the
+    // row as it stood before the first (or, for a row added, over the cells
+    // that its key gives). So only the last line of each row is written.
+    const int existing = table.absenceCount();
     int adds = 0;
     for (const SyncPlan::Step& step : plan.steps) adds += step.adds;
+    std::vector<char> written(static_cast<std::size_t>(existing + adds) + 1, 0);
+    std::vector<char> last(plan.steps.size(), 0);
+    for (std::size_t i = plan.steps.size(); i-- > 0;) {
+        char& row = written[static_cast<std::size_t>(plan.steps[i].row)];
+        last[i] = !row;
+        row = 1;
+    }
     table.reserve(table.rowCount() + adds);
-    for (const SyncPlan::Step& step : plan.steps) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const SyncPlan::Step& step = plan.steps[i];
+        if (step.adds) table.appendRow();
+        if (!last[i]) continue;
         const std::string_view line = step.line;
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
         RowCells cells;
-        if (step.adds) {
-            table.appendRow();
+        if (step.row > existing) {
             cells[kTwoCharCode] = code;
             cells[kCrewType] = step.pilot ? kPilot : kCabin;
             cells[kHardTime] = "00:00";
@@ -183,25 +223,20 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     // The deletion pass: a row stays while a record line carries its 2-char
     // code and the first letter of its crew type. A missing crew type mark
     // or crew type letter is no match.
-    auto carriedKey = [&](std::uint32_t i) {
-        const std::string_view line = plan.records[i];
-        return std::pair(FieldOf(line, report::kTwoCharCode), line.substr(report::kCrewMark - 1, 1));
-    };
-    FlatIndex carried;
-    carried.reset(plan.records.size());
-    for (std::uint32_t i = 0; i < plan.records.size(); ++i) {
-        if (!CharAt(plan.records[i], report::kCrewMark)) continue;
-        const auto key = carriedKey(i);
-        carried.findOrInsert(HashPair(key.first, key.second), i, [&](std::uint32_t j) { return carriedKey(j) == key; });
+    // The pairs the records carry, by their numbers: one bit each.
+    std::vector<std::uint64_t> carried(kCarriedKeys / 64, 0);
+    for (const std::string_view line : plan.records) {
+        if (!CharAt(line, report::kCrewMark)) continue;
+        const std::uint32_t key = *CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), line[report::kCrewMark - 1]);
+        carried[key / 64] |= std::uint64_t{1} << (key % 64);
     }
     const int n = table.absenceCount();
     std::vector<char> keep(static_cast<std::size_t>(n) + 1, 1);
     bool anyKept = false;
     for (int r = 1; r <= n; ++r) {
         const std::string_view crew = table.view(r, kCrewType);
-        const std::pair<std::string_view, std::string_view> key(table.view(r, kTwoCharCode), crew.substr(0, 1));
-        if (!crew.empty() &&
-            carried.find(HashPair(key.first, key.second), [&](std::uint32_t j) { return carriedKey(j) == key; })) {
+        const auto key = crew.empty() ? std::nullopt : CarriedKeyNumber(table.view(r, kTwoCharCode), crew[0]);
+        if (key && (carried[*key / 64] >> (*key % 64) & 1) != 0) {
             anyKept = true;
             continue;
         }

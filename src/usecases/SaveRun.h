@@ -7,6 +7,7 @@
 #include "base/SafeFile.h"
 #include "file/DailyBackup.h"
 #include "file/DateLine.h"
+#include "file/ToolBoxFile.h"
 #include "model/AbsenceTable.h"
 
 #include <string>
@@ -27,6 +28,10 @@ public:
     // not at all, and gives back what the file now holds.
     FileStamp write(const AbsenceTable& table, const SaveTime& time, const DatePatterns& patterns,
                     WriteTargets targets = WriteTargets::RegularOnly);
+    // The same, the text written as it is made and not kept: no backUp
+    // follows it.
+    FileStamp writeStreamed(const ToolBoxProducer& produce, const SaveTime& time, const DatePatterns& patterns,
+                            WriteTargets targets = WriteTargets::RegularOnly);
 
     // Where the day's backup of the save goes: the backup folder beside the
     // file as it was named.
