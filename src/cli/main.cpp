@@ -13,6 +13,7 @@
 #include "usecases/SyncRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -143,7 +144,17 @@ int CheckFile(const std::string& path, bool json) {
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
     std::string out;
+    out.reserve(2 * kWriteChunk);
     const std::string prefix = path + ":";
+    const bool terminal = IsTerminal(stdout);
+    auto flush = [&out, terminal] {
+        if (terminal) Write(stdout, ForStream(stdout, out, TextKind::Utf8));
+        else Write(stdout, out);
+        out.clear();
+    };
+    // Rows in a row often have the same faults: their text is made once.
+    RowErrors last;
+    std::string lastText;
     for (std::size_t r = 1; r <= check.rowCount(); ++r) {
         const RowErrors found = check.errorsOf(r);
         if (found.empty()) continue;
@@ -151,18 +162,21 @@ int CheckFile(const std::string& path, bool json) {
         if (json) {
             AppendJsonRow(path, r, check.codesOf(r), found, out);
         } else {
+            if (lastText.empty() || !(found == last)) {
+                lastText.clear();
+                AppendErrorsText(found, lastText);
+                lastText.back() = '\n';  // for the space that ends the last message
+                last = found;
+            }
             out += prefix;
-            out += std::to_string(r);
+            char number[24];
+            out.append(number, std::to_chars(number, number + sizeof number, r).ptr);
             out += ": ";
-            AppendErrorsText(found, out);
-            out.back() = '\n';  // for the space that ends the last message
+            out += lastText;
         }
-        if (out.size() >= kWriteChunk) {
-            Write(stdout, ForStream(stdout, out, TextKind::Utf8));
-            out.clear();
-        }
+        if (out.size() >= kWriteChunk) flush();
     }
-    Write(stdout, ForStream(stdout, out, TextKind::Utf8));
+    flush();
     return status;
 }
 
