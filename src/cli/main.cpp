@@ -132,15 +132,15 @@ void AppendJsonRow(const std::string& path, std::size_t r, const std::array<std:
 // and pairs are counted in one pass over the bytes, and the Errors of each
 // row are written out as they are found.
 int CheckFile(const std::string& path, bool json) {
-    std::optional<std::string> bytes;
+    std::optional<FileBytes> bytes;
     try {
-        bytes = ReadBytesOrSay(path);
+        bytes = ReadTextOrSay(path);
     } catch (const std::bad_alloc&) {
         Say("not enough memory to check " + Quoted(path));
         return kExitNoMemory;
     }
     if (!bytes) return kExitNotReadable;
-    ToolBoxValidation check(*bytes);
+    ToolBoxValidation check(bytes->view());
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
     std::string out;
