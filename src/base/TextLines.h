@@ -74,6 +74,37 @@ public:
         return true;
     }
 
+    // Up to `count` next lines into `lines`; how many there were.
+    std::size_t take(std::string_view* lines, std::size_t count) {
+        // next, with the reader's state in locals the lines cannot alias.
+        std::size_t start = start_, block = block_, taken = 0, n = text_.size();
+        std::uint64_t ends = ends_, crlf = crlf_;
+        const char* const data = text_.data();
+        for (; taken < count && start < n; ++taken) {
+            while (ends == 0 && block + 64 < n) {
+                block_ = block += 64;
+                load();
+                ends = ends_;
+                crlf = crlf_;
+                n = text_.size();
+            }
+            if (start >= n) break;  // a NUL ended the text at this line's start
+            if (ends == 0) {
+                lines[taken++] = std::string_view(data + start, n - start);
+                start = n;
+                break;
+            }
+            const int bit = std::countr_zero(ends);
+            ends &= ends - 1;
+            const std::size_t end = block + static_cast<std::size_t>(bit);
+            lines[taken] = std::string_view(data + start, end - start);
+            start = end + 1 + ((crlf >> bit) & 1);
+        }
+        start_ = start;
+        ends_ = ends;
+        return taken;
+    }
+
     // The line that begins at `start` of a text that has no NUL byte there,
     // by the rules above; `start` moves to the next line's beginning.
     static std::string_view LineAt(std::string_view text, std::size_t& start) {

@@ -8,8 +8,6 @@ namespace zorozod {
 
 namespace {
 
-bool IsPilotOrCabin(std::string_view crew) { return crew == kPilot || crew == kCabin; }
-
 // The slot of a key in an open table of 2^bits slots.
 std::size_t SlotOf(std::uint32_t key, int bits) {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9e3779b97f4a7c15ULL) >> (64 - bits));
@@ -17,15 +15,7 @@ std::size_t SlotOf(std::uint32_t key, int bits) {
 
 }  // namespace
 
-void RowsValidation::PairCount::add(std::string_view code, std::string_view crew) {
-    if (code.size() == shortBytes_ && IsPilotOrCabin(crew)) {
-        // The code's bytes and a bit for the crew type.
-        std::uint32_t word = 0;
-        for (std::size_t i = 0; i < shortBytes_; ++i)
-            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(code[i])) << (8 * i);
-        key_.push_back(word << 1 | (crew == kCabin ? 1u : 0u));
-        return;
-    }
+void RowsValidation::PairCount::addLong(std::string_view code, std::string_view crew) {
     if (longFirst_.size() == longCapacity_) {
         longCapacity_ = std::max<std::size_t>(longCapacity_ * 2, 1024);
         longIndex_.reset(longCapacity_);
@@ -131,8 +121,9 @@ void RowsValidation::reserve(std::size_t rows) {
 void RowsValidation::add(const RowCells& cells) {
     rules_.push_back(FailedRules(cells));
     const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
-    three_.add(three, crew);
-    two_.add(two, crew);
+    const int cabin = crew == kCabin ? 1 : crew == kPilot ? 0 : -1;
+    three_.add(three, crew, cabin);
+    two_.add(two, crew, cabin);
     if (keepHashes_) hashes_.push_back({KeptHash(HashPair(three, crew)), KeptHash(HashPair(two, crew))});
 }
 

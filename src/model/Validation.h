@@ -76,8 +76,19 @@ private:
         PairCount(const RowCodes& codes, std::size_t code, std::size_t shortBytes)
             : codes_(codes), code_(code), shortBytes_(shortBytes) {}
         void reserve(std::size_t rows) { key_.reserve(rows); }
-        // The pair of row `rows() + 1`.
-        void add(std::string_view code, std::string_view crew);
+        // The pair of row `rows() + 1`, whose crew type is `crew`, of which
+        // `cabin` tells 0 for Pilot, 1 for Cabin and -1 for any other.
+        void add(std::string_view code, std::string_view crew, int cabin) {
+            if (code.size() == shortBytes_ && cabin >= 0) {
+                // The code's bytes and a bit for the crew type.
+                const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
+                std::uint32_t word = 0;
+                for (std::size_t i = 0; i < shortBytes_; ++i) word |= std::uint32_t{bytes[i]} << (8 * i);
+                key_.push_back(word << 1 | static_cast<std::uint32_t>(cabin));
+            } else {
+                addLong(code, crew);
+            }
+        }
         // Counts every row's pair; then othersLike tells of them.
         void countAll();
         // The other rows that have row r's pair.
@@ -101,6 +112,7 @@ private:
         private:
             std::vector<std::uint64_t> slots_;
         };
+        void addLong(std::string_view code, std::string_view crew);
         void countSorted();
         void countDense();
         void countSeen();
