@@ -22,15 +22,22 @@ struct ByteMasks {
 inline ByteMasks MasksOf64(const char* p) {
     ByteMasks masks;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    auto mask = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    __m128i nuls = zero;  // whether there is any NUL at all, which is rare
     for (int i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        auto mask = [&bytes](__m128i byte) {
-            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte))));
-        };
-        masks.cr |= mask(cr) << (16 * i);
-        masks.lf |= mask(lf) << (16 * i);
-        masks.nul |= mask(nul) << (16 * i);
+        masks.cr |= mask(_mm_cmpeq_epi8(bytes, cr)) << (16 * i);
+        masks.lf |= mask(_mm_cmpeq_epi8(bytes, lf)) << (16 * i);
+        nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+    }
+    if (mask(nuls) != 0) {
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            masks.nul |= mask(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
+        }
     }
 #else
     for (int i = 0; i < 64; ++i) {

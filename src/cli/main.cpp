@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -143,38 +144,53 @@ int CheckFile(const std::string& path, bool json) {
     ToolBoxValidation check(bytes->view());
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
-    std::string out;
-    out.reserve(2 * kWriteChunk);
-    const std::string prefix = path + ":";
+    // The lines are gathered in `out` up to `used`, and written a chunk at a time.
+    std::string out(2 * kWriteChunk, '\0');
+    std::size_t used = 0;
     const bool terminal = IsTerminal(stdout);
-    auto flush = [&out, terminal] {
-        if (terminal) Write(stdout, ForStream(stdout, out, TextKind::Utf8));
-        else Write(stdout, out);
-        out.clear();
+    auto flush = [&out, &used, terminal] {
+        const std::string_view lines(out.data(), used);
+        if (terminal) Write(stdout, ForStream(stdout, lines, TextKind::Utf8));
+        else Write(stdout, lines);
+        used = 0;
     };
+    // Room for `bytes` more, the lines gathered written first when it is short.
+    auto room = [&](std::size_t bytes) {
+        if (used + bytes <= out.size()) return;
+        flush();
+        if (bytes > out.size()) out.resize(bytes);
+    };
+    auto put = [&out, &used](std::string_view text) {
+        std::memcpy(out.data() + used, text.data(), text.size());
+        used += text.size();
+    };
+    const std::string prefix = path + ":";
     // Rows in a row often have the same faults: their text is made once.
     RowErrors last;
-    std::string lastText;
+    std::string lastText, jsonRow;
     for (std::size_t r = 1; r <= check.rowCount(); ++r) {
         const RowErrors found = check.errorsOf(r);
         if (found.empty()) continue;
         status = 1;
         if (json) {
-            AppendJsonRow(path, r, check.codesOf(r), found, out);
+            jsonRow.clear();
+            AppendJsonRow(path, r, check.codesOf(r), found, jsonRow);
+            room(jsonRow.size());
+            put(jsonRow);
         } else {
             if (lastText.empty() || !(found == last)) {
-                lastText.clear();
+                lastText = ": ";
                 AppendErrorsText(found, lastText);
                 lastText.back() = '\n';  // for the space that ends the last message
                 last = found;
             }
-            out += prefix;
-            char number[24];
-            out.append(number, std::to_chars(number, number + sizeof number, r).ptr);
-            out += ": ";
-            out += lastText;
+            constexpr std::size_t kNumber = 20;  // the digits of a row's number
+            room(prefix.size() + kNumber + lastText.size());
+            put(prefix);
+            used = static_cast<std::size_t>(std::to_chars(out.data() + used, out.data() + used + kNumber, r).ptr - out.data());
+            put(lastText);
         }
-        if (out.size() >= kWriteChunk) flush();
+        if (used >= kWriteChunk) flush();
     }
     flush();
     return status;
