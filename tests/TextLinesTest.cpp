@@ -116,7 +116,7 @@ TEST(ReadWholeFileBytes, GivesWhatReadWholeFileGives) {
         "CVToolBox\r\nv001",
         "a\0\xff\r\n"s,
         "CVToolBox\r\n" + std::string(100000, 'a') + "\0rest"s,
-        "#HEADINGBEGIN#\r\n" + std::string(100000, 'b'),  // refused on its first bytes
+        "#HEADINGBEGIN#\r\n" + std::string(100000, 'b'),    // refused on its first bytes
         "CVToolBox\r\n" + std::string((3 << 20) + 5, 'c'),  // beyond a huge page
     };
     for (const std::string& content : contents) {

@@ -272,12 +272,12 @@ TEST_P(RowsValidationPairs, CountsEqualAMapOfTheTexts) {
     expectCounts(c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RowsValidationPairs,
-    testing::Values(PairMixCase{"Few", 3000, 1000},
-                    PairMixCase{"ManyAfterFew", RowsValidation::kDenseFrom + 5000, RowsValidation::kDenseFrom - 7},
-                    PairMixCase{"Many", RowsValidation::kDenseFrom * 2, 0}),
-    [](const testing::TestParamInfo<PairMixCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, RowsValidationPairs,
+                         testing::Values(PairMixCase{"Few", 3000, 1000},
+                                         PairMixCase{"ManyAfterFew", RowsValidation::kDenseFrom + 5000,
+                                                     RowsValidation::kDenseFrom - 7},
+                                         PairMixCase{"Many", RowsValidation::kDenseFrom * 2, 0}),
+                         [](const testing::TestParamInfo<PairMixCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorozod

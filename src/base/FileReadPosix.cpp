@@ -3,8 +3,8 @@
 #include "base/FileRead.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 

@@ -161,8 +161,7 @@ private:
         const std::uint64_t pairedLf = masks.lf & (masks.cr << 1 | crBefore_);
         crBefore_ = masks.cr >> 63;
         crlf_ = masks.cr & (pairedLf >> 1);
-        if (crBefore_ != 0 && block_ + 64 < text_.size() && text_[block_ + 64] == '\n')
-            crlf_ |= std::uint64_t{1} << 63;
+        if (crBefore_ != 0 && block_ + 64 < text_.size() && text_[block_ + 64] == '\n') crlf_ |= std::uint64_t{1} << 63;
         ends_ = (masks.cr | masks.lf) & ~pairedLf;
     }
 

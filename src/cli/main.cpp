@@ -187,7 +187,8 @@ int CheckFile(const std::string& path, bool json) {
             constexpr std::size_t kNumber = 20;  // the digits of a row's number
             room(prefix.size() + kNumber + lastText.size());
             put(prefix);
-            used = static_cast<std::size_t>(std::to_chars(out.data() + used, out.data() + used + kNumber, r).ptr - out.data());
+            used = static_cast<std::size_t>(std::to_chars(out.data() + used, out.data() + used + kNumber, r).ptr -
+                                            out.data());
             put(lastText);
         }
         if (used >= kWriteChunk) flush();
