@@ -114,7 +114,7 @@ void FileBytes::reserve(std::size_t bytes) {
     void* taken = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (taken == MAP_FAILED) throw std::bad_alloc();
     const auto address = reinterpret_cast<std::uintptr_t>(taken);
-    char* const data = reinterpret_cast<char*>((address + kHuge - 1) & ~(kHuge - 1));
+    char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
     if (room > kHuge) ::madvise(data, room, MADV_HUGEPAGE);
     if (size_ > 0) std::memcpy(data, data_, size_);
     if (taken_) ::munmap(taken_, takenSize_);

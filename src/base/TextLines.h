@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,14 +28,14 @@ inline ByteMasks MasksOf64(const char* p) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
     };
     __m128i nuls = zero;  // whether there is any NUL at all, which is rare
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         masks.cr |= mask(_mm_cmpeq_epi8(bytes, cr)) << (16 * i);
         masks.lf |= mask(_mm_cmpeq_epi8(bytes, lf)) << (16 * i);
         nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
     }
     if (mask(nuls) != 0) {
-        for (int i = 0; i < 4; ++i) {
+        for (std::ptrdiff_t i = 0; i < 4; ++i) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
             masks.nul |= mask(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
         }
