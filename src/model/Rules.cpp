@@ -43,7 +43,7 @@ void EachMessage(const RowErrors& found, Put&& put) {
     }
 }
 
-bool IsIndicator(std::string_view s) { return s == "Y" || s == "N"; }
+bool IsIndicator(std::string_view s) { return s.size() == 1 && (s[0] == 'Y' || s[0] == 'N'); }
 bool IsCrewType(std::string_view s) { return s == kPilot || s == kCabin; }
 
 }  // namespace
