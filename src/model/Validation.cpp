@@ -38,26 +38,11 @@ void RowsValidation::PairCount::addLong(std::string_view code, std::string_view 
 }
 
 void RowsValidation::PairCount::countAll() {
-    sortedOthers_ = {};
     dense_ = {};
     many_ = {};
-    if (key_.size() < kDenseFrom) countSorted();
+    if (key_.size() < kDenseFrom) counts_.count(key_);
     else if (8 * shortBytes_ + 1 <= 17) countDense();
     else countSeen();
-}
-
-// Few rows: their words sorted, each run of one word is its rows.
-void RowsValidation::PairCount::countSorted() {
-    std::vector<std::uint64_t> words;
-    for (std::size_t i = 0; i < key_.size(); ++i)
-        if (!(key_[i] & kLong)) words.push_back(static_cast<std::uint64_t>(key_[i]) << 32 | i);
-    std::sort(words.begin(), words.end());
-    sortedOthers_.assign(key_.size(), 0);
-    for (std::size_t run = 0, end = 0; run < words.size(); run = end) {
-        while (end < words.size() && words[end] >> 32 == words[run] >> 32) ++end;
-        for (std::size_t i = run; i < end; ++i)
-            sortedOthers_[static_cast<std::uint32_t>(words[i])] = static_cast<std::uint32_t>(end - run - 1);
-    }
 }
 
 // A word of few bits: a count for every word it can be.
@@ -82,15 +67,16 @@ void RowsValidation::PairCount::countSeen() {
     std::fill(seen.begin(), seen.end(), 0);
     for (const std::uint32_t key : repeats) seen[key >> 6] |= std::uint64_t{1} << (key & 63);
     many_ = std::move(seen);
-    manyOthers_.count(repeats);
+    counts_.count(repeats);
 }
 
-void RowsValidation::PairCount::KeyCounts::count(const std::vector<std::uint32_t>& repeats) {
+void RowsValidation::PairCount::KeyCounts::count(const std::vector<std::uint32_t>& keys) {
     int bits = 4;
-    while ((std::size_t{1} << bits) < repeats.size() * 2) ++bits;
+    while ((std::size_t{1} << bits) < keys.size() * 2) ++bits;
     slots_.assign(std::size_t{1} << bits, 0);
     const std::size_t mask = slots_.size() - 1;
-    for (const std::uint32_t key : repeats) {
+    for (const std::uint32_t key : keys) {
+        if (key & kLong) continue;
         for (std::size_t i = SlotOf(key, bits);; i = (i + 1) & mask) {
             std::uint64_t& slot = slots_[i];
             if (slot == 0) slot = key + std::uint64_t{1};
@@ -102,7 +88,7 @@ void RowsValidation::PairCount::KeyCounts::count(const std::vector<std::uint32_t
     }
 }
 
-std::uint32_t RowsValidation::PairCount::KeyCounts::othersOf(std::uint32_t key) const {
+std::uint32_t RowsValidation::PairCount::KeyCounts::timesOf(std::uint32_t key) const {
     const int bits = std::countr_zero(slots_.size());
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = SlotOf(key, bits);; i = (i + 1) & mask) {

@@ -64,7 +64,7 @@ public:
     std::vector<PairHashes> takeHashes() { return std::move(hashes_); }
 
     // From this many rows on, the short pairs are counted in a table of
-    // every word they can be, rather than by sorting their words.
+    // every word they can be, rather than in a table of the words there.
     static constexpr std::size_t kDenseFrom = std::size_t{1} << 16;
 
 private:
@@ -95,25 +95,25 @@ private:
         std::uint32_t othersLike(std::size_t r) const {
             const std::uint32_t key = key_[r - 1];
             if (key & kLong) return longCount_[key & ~kLong] - 1;
-            if (!sortedOthers_.empty()) return sortedOthers_[r - 1];
             if (!dense_.empty()) return dense_[key] - 1;
-            return (many_[key >> 6] >> (key & 63) & 1) ? manyOthers_.othersOf(key) : 0;
+            if (many_.empty()) return counts_.timesOf(key) - 1;
+            return (many_[key >> 6] >> (key & 63) & 1) ? counts_.timesOf(key) : 0;
         }
 
     private:
         static constexpr std::uint32_t kLong = 0x80000000u;  // a key of this bit is a long pair's number
-        // How many times each of a few keys came beyond its first: an open
-        // table of (key + 1, count), for the short keys that come more than once.
+        // How many times each key came: an open table of (key + 1, count),
+        // for the short words of few rows, or those that come more than once.
         class KeyCounts {
         public:
-            void count(const std::vector<std::uint32_t>& repeats);
-            std::uint32_t othersOf(std::uint32_t key) const;
+            // Counts `keys`, those with the kLong bit aside.
+            void count(const std::vector<std::uint32_t>& keys);
+            std::uint32_t timesOf(std::uint32_t key) const;
 
         private:
             std::vector<std::uint64_t> slots_;
         };
         void addLong(std::string_view code, std::string_view crew);
-        void countSorted();
         void countDense();
         void countSeen();
 
@@ -124,12 +124,12 @@ private:
         FlatIndex longIndex_;
         std::size_t longCapacity_ = 0;
         std::vector<std::uint32_t> longFirst_, longCount_;  // of each long pair
-        // Short pairs, once counted: few rows, each row's others; a short
-        // word, a count for each word; a longer one, whether each word came
-        // more than once and then how many times.
-        std::vector<std::uint32_t> sortedOthers_, dense_;
+        // Short pairs, once counted: of few rows, how many times each word
+        // came; a short word, a count for each word it can be; a longer one,
+        // whether each came more than once, and then how many times more.
+        std::vector<std::uint32_t> dense_;
         std::vector<std::uint64_t> many_;
-        KeyCounts manyOthers_;
+        KeyCounts counts_;
     };
 
     void countAll();
