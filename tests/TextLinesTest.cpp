@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +52,97 @@ TEST(SplitLines, LongLinesAndManyBreaksAreKeptWhole) {
     EXPECT_EQ(lines[0], longLine);
     EXPECT_EQ(lines[1], longLine);
     EXPECT_EQ(lines[100001], "");
+}
+
+// The rules as written, a byte at a time: what the reader that finds the
+// breaks 64 bytes at a time must give.
+std::vector<std::string> LinesByteByByte(const std::string& text) {
+    std::vector<std::string> lines;
+    const std::size_t n = std::min(text.find('\0'), text.size());
+    for (std::size_t start = 0; start < n;) {
+        std::size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (end < n && text[end] == '\r' && start < n && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+TEST(SplitLines, BreaksAndNulsAtTheEdgesOf64BytesAreCutAsElsewhere) {
+    // Each kind of break and a NUL put just before, at and after every
+    // 64th byte, in texts that end there or go on.
+    const std::vector<std::string> marks = {"\r", "\n", "\r\n", "\n\r", "\r\r\n", std::string(1, '\0'), "\r\0"s};
+    int cases = 0;
+    for (const std::size_t length : {62u, 63u, 64u, 65u, 127u, 128u, 129u, 200u})
+        for (const std::size_t at : {0u, 1u, 62u, 63u, 64u, 65u, 126u, 127u, 128u})
+            for (const std::string& mark : marks) {
+                if (at > length) continue;
+                std::string text(length, 'x');
+                text.replace(at, std::min(mark.size(), length - at), mark.substr(0, length - at));
+                if (at >= 3) text[at - 3] = '\n';  // a short line before
+                std::vector<std::string> got;
+                for (const std::string_view line : SplitLines(text)) got.emplace_back(line);
+                ASSERT_EQ(got, LinesByteByByte(text)) << "length " << length << ", at " << at;
+                // LineAt, from each line's start, agrees on a text without a NUL
+                std::size_t start = 0;
+                if (text.find('\0') == std::string::npos) {
+                    for (const std::string& line : got) ASSERT_EQ(LineReader::LineAt(text, start), line);
+                }
+                ++cases;
+            }
+    EXPECT_GT(cases, 300);  // the loops above ran
+}
+
+TEST(SplitLines, RandomTextsOfBreaksAndNulsAreCutByTheRules) {
+    std::mt19937 rng(2809);
+    const std::string alphabet("ab\r\n\r\n\0", 7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 300)(rng), 'a');
+        const int nulOdds = round % 3 == 0 ? 7 : 6;  // a third of them with NULs
+        for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, nulOdds - 1)(rng) % 7];
+        std::vector<std::string> got;
+        for (const std::string_view line : SplitLines(text)) got.emplace_back(line);
+        ASSERT_EQ(got, LinesByteByByte(text)) << "round " << round;
+    }
+}
+
+TEST(ReadWholeFileBytes, GivesWhatReadWholeFileGives) {
+    test::TempDir dir;
+    const std::string path = dir.file("f.box");
+    const TextRules toolbox = LinesStartingWith("CVToolBox");
+    const std::vector<std::string> contents = {
+        "",
+        "CVToolBox\r\nv001",
+        "a\0\xff\r\n"s,
+        "CVToolBox\r\n" + std::string(100000, 'a') + "\0rest"s,
+        "#HEADINGBEGIN#\r\n" + std::string(100000, 'b'),    // refused on its first bytes
+        "CVToolBox\r\n" + std::string((3 << 20) + 5, 'c'),  // beyond a huge page
+    };
+    for (const std::string& content : contents) {
+        test::WriteFile(path, content);
+        for (const TextRules& rules : {TextRules{}, toolbox}) {
+            EXPECT_EQ(ReadWholeFileBytes(path, rules).view(), ReadWholeFile(path, nullptr, rules))
+                << content.substr(0, 20);
+        }
+    }
+    EXPECT_THROW(ReadWholeFileBytes(dir.file("missing")), ZoroZodError);
+    EXPECT_THROW(ReadWholeFileBytes(dir.path().string()), ZoroZodError);
+}
+
+TEST(FileBytes, GrowsKeepingItsBytes) {
+    FileBytes bytes;
+    bytes.resize(5);
+    std::memcpy(bytes.data(), "abcde", 5);
+    bytes.resize(std::size_t{5} << 20);
+    bytes.data()[(std::size_t{5} << 20) - 1] = 'z';
+    EXPECT_EQ(bytes.view().substr(0, 5), "abcde");
+    EXPECT_EQ(bytes.view().back(), 'z');
+    bytes.resize(6);
+    EXPECT_EQ(bytes.view().substr(0, 5), "abcde");
+    FileBytes moved = std::move(bytes);
+    EXPECT_EQ(moved.view().substr(0, 5), "abcde");
+    EXPECT_EQ(bytes.size(), 0u);
 }
 
 TEST(ReadWholeFile, ReadsBytesAndFailsOnMissingFilesAndFolders) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace zorozod {
@@ -231,6 +232,71 @@ TEST(RowValidation, ACheckOfRowsAsTheyComeGivesWhatThePassOverTheTableGives) {
         ASSERT_EQ(text, table.cell(r, kErrors)) << "row " << r;
     }
 }
+
+struct PairMixCase {
+    const char* name;
+    std::size_t rows;
+    std::size_t askAfter;  // errors asked for after this many rows, then more rows come
+};
+
+class RowsValidationPairs : public testing::TestWithParam<PairMixCase> {};
+
+// Short pairs (a code of the usual length, crew type Pilot or Cabin), known
+// by their bytes, mixed with long ones of the same bytes and more, of other
+// crew types, of bytes above 127 and NUL: each row's count is that of a map
+// of its texts, whether few rows are counted by sorting or many by a table
+// of every short word.
+TEST_P(RowsValidationPairs, CountsEqualAMapOfTheTexts) {
+    const PairMixCase c = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(c.rows));
+    const std::string bytes("AB\xff\0z", 5);
+    auto code = [&](std::size_t usual) {
+        const int kind = std::uniform_int_distribution<int>(0, 19)(rng);
+        const std::size_t length = kind == 0 ? usual + 1 : kind == 1 ? usual - 1 : kind == 2 ? 0 : usual;
+        std::string text(length, 'A');
+        for (char& ch : text) ch = bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)];
+        return text;
+    };
+    const std::vector<std::string> crews = {"Pilot", "Cabin", "Pilot", "Cabin", "", "Pilot ", "cabin"};
+    AbsenceTable table;
+    for (std::size_t i = 0; i < c.rows; ++i) {
+        AbsenceCells row = ValidRow(code(3), code(2), crews[std::uniform_int_distribution<std::size_t>(0, 6)(rng)]);
+        table.appendRow(row);
+    }
+    std::map<std::pair<std::string, std::string>, std::uint32_t> threes, twos;
+    RowsValidation check([&table](std::size_t r) {
+        const int row = static_cast<int>(r);
+        return std::array<std::string_view, 3>{table.view(row, kThreeCharCode), table.view(row, kCrewType),
+                                               table.view(row, kTwoCharCode)};
+    });
+    auto expectCounts = [&](std::size_t rows) {
+        for (std::size_t r = 1; r <= rows; ++r) {
+            const int row = static_cast<int>(r);
+            const std::string crew(table.view(row, kCrewType));
+            const RowErrors found = check.errorsOf(r);
+            const std::uint32_t three = threes[{std::string(table.view(row, kThreeCharCode)), crew}];
+            const std::uint32_t two = twos[{std::string(table.view(row, kTwoCharCode)), crew}];
+            ASSERT_EQ(found.sameThree, three - 1) << r;
+            ASSERT_EQ(found.sameTwo, two - 1) << r;
+        }
+    };
+    for (std::size_t r = 1; r <= c.rows; ++r) {
+        const int row = static_cast<int>(r);
+        check.add(table.cells(row));
+        const std::string crew(table.view(row, kCrewType));
+        ++threes[{std::string(table.view(row, kThreeCharCode)), crew}];
+        ++twos[{std::string(table.view(row, kTwoCharCode)), crew}];
+        if (r == c.askAfter) expectCounts(r);
+    }
+    expectCounts(c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RowsValidationPairs,
+                         testing::Values(PairMixCase{"Few", 3000, 1000},
+                                         PairMixCase{"ManyAfterFew", RowsValidation::kDenseFrom + 5000,
+                                                     RowsValidation::kDenseFrom - 7},
+                                         PairMixCase{"Many", RowsValidation::kDenseFrom * 2, 0}),
+                         [](const testing::TestParamInfo<PairMixCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorozod

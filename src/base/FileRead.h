@@ -5,10 +5,13 @@
 #include "base/FileStamp.h"
 #include "base/TextLines.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zorozod {
 
@@ -44,6 +47,54 @@ TextRules LinesStartingWith(std::string_view firstLine);
 // that decides, the file's first bytes (up to 64 KiB) are read first, and
 // when they decide only they are given back, however large the file.
 std::string ReadWholeFile(const std::string& path, FileStamp* stamp = nullptr, const TextRules& rules = {});
+
+// Bytes in memory taken from the system as it is and never filled first:
+// what a file is read into when only its text is wanted. The bytes beyond
+// size() are undefined until written.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept { swap(other); }
+    FileBytes& operator=(FileBytes&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    std::string_view view() const { return {data_, size_}; }
+    operator std::string_view() const { return view(); }
+    char* data() { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    // Room for `bytes` bytes, the bytes held kept.
+    void reserve(std::size_t bytes);
+    // Keeps the first `bytes` bytes, or adds undefined ones.
+    void resize(std::size_t bytes) {
+        reserve(bytes);
+        size_ = bytes;
+    }
+    void clear() { size_ = 0; }
+    std::size_t max_size() const { return std::numeric_limits<std::ptrdiff_t>::max(); }
+
+private:
+    void swap(FileBytes& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(taken_, other.taken_);
+        std::swap(takenSize_, other.takenSize_);
+    }
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+    void* taken_ = nullptr;  // the memory as the system gave it
+    std::size_t takenSize_ = 0;
+};
+
+// Reads a whole file as ReadWholeFile does, without a stamp, into memory
+// that is not filled first.
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules = {});
 
 // Whether the path names a regular file that can be opened for reading (it is
 // closed again at once; nothing is read and nothing waits).

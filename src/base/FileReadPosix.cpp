@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -41,7 +43,11 @@ TextRules LinesStartingWith(std::string_view firstLine) {
     return {[firstLine](std::string_view first) { return FirstLineIsNot(first, firstLine); }, true};
 }
 
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+namespace {
+
+// ReadWholeFile into a std::string or FileBytes.
+template <class Bytes>
+Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
     struct stat st {};
     const FileDescriptor file = OpenRegularFile(path, O_RDONLY, st);
     if (!file.valid()) {
@@ -51,7 +57,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         throw ZoroZodError("Cannot open file " + path, reason);
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    std::string bytes;
+    Bytes bytes;
     if (rules.decide && size > kFirstBytes) {
         // The first bytes may tell all: a file that is not what the reader
         // wants is refused without reading the rest, however large it is.
@@ -65,22 +71,57 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
             have += static_cast<std::size_t>(got);
         }
         bytes.resize(have);
-        if (rules.decide(bytes)) return bytes;
+        if (rules.decide(std::string_view(bytes))) return bytes;
         if (::lseek(file.get(), 0, SEEK_SET) != 0) throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     const std::uint64_t memory = MemoryForFiles();
     if (size > memory) throw std::bad_alloc();
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(memory, bytes.max_size() - 1));
-    if (!ReadAll(file.get(), bytes, static_cast<std::size_t>(size), limit, rules.endsAtNul)) {
+    if (!ReadAllInto(file.get(), bytes, static_cast<std::size_t>(size), limit, rules.endsAtNul)) {
         if (errno == EFBIG) throw std::bad_alloc();  // it grew beyond memory while it was read
         throw ZoroZodError("Cannot read file " + path, SystemReason());
     }
     if (stamp) {
         ::fstat(file.get(), &st);  // the time after the read, should the file change meanwhile
-        *stamp = StampOf(st, rules.digest ? DigestOf(bytes) : 0);
+        *stamp = StampOf(st, rules.digest ? DigestOf(std::string_view(bytes)) : 0);
         stamp->upToNul = rules.endsAtNul;
     }
     return bytes;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+    return ReadWhole<std::string>(path, stamp, rules);
+}
+
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
+    return ReadWhole<FileBytes>(path, nullptr, rules);
+}
+
+FileBytes::~FileBytes() {
+    if (taken_) ::munmap(taken_, takenSize_);
+}
+
+void FileBytes::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    // Whole huge pages where the system has them: a large file then costs
+    // few page faults. The memory comes zeroed from the system and is
+    // written once, by the reads.
+    constexpr std::size_t kHuge = std::size_t{1} << 21;
+    const std::size_t room = (std::max(bytes, capacity_ + capacity_ / 2) + kHuge - 1) & ~(kHuge - 1);
+    const std::size_t size = room + kHuge;  // for the start to be put on a huge page's boundary
+    void* taken = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (taken == MAP_FAILED) throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(taken);
+    char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
+    if (room > kHuge) ::madvise(data, room, MADV_HUGEPAGE);
+    if (size_ > 0) std::memcpy(data, data_, size_);
+    if (taken_) ::munmap(taken_, takenSize_);
+    taken_ = taken;
+    takenSize_ = size;
+    data_ = data;
+    capacity_ = room;
 }
 
 }  // namespace zorozod

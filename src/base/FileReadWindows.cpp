@@ -5,6 +5,7 @@
 #include <io.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -107,6 +108,27 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         }
     }
     return bytes;
+}
+
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
+    const std::string text = ReadWholeFile(path, nullptr, rules);
+    FileBytes bytes;
+    bytes.resize(text.size());
+    if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
+}
+
+FileBytes::~FileBytes() { std::free(taken_); }
+
+void FileBytes::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    const std::size_t room = std::max(bytes, capacity_ + capacity_ / 2);
+    void* const taken = std::realloc(taken_, room);
+    if (!taken) throw std::bad_alloc();
+    taken_ = taken;
+    takenSize_ = room;
+    data_ = static_cast<char*>(taken);
+    capacity_ = room;
 }
 
 }  // namespace zorozod

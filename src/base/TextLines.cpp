@@ -2,17 +2,6 @@
 
 namespace zorozod {
 
-namespace {
-
-std::string_view UpToNul(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
-}  // namespace
-
-LineReader::LineReader(std::string_view text) : text_(UpToNul(text)) {}
-
 bool FirstLineIsNot(std::string_view firstBytes, std::string_view line) {
     const std::size_t end = firstBytes.find_first_of(std::string_view("\r\n\0", 3));
     return end != std::string_view::npos && firstBytes.substr(0, end) != line;

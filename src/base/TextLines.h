@@ -1,11 +1,54 @@
 // Cutting text into lines.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace zorozod {
+
+// Which of 64 bytes from `p` are CR, LF and NUL: bit i for p[i]. All 64
+// bytes must be readable.
+struct ByteMasks {
+    std::uint64_t cr = 0, lf = 0, nul = 0;
+};
+inline ByteMasks MasksOf64(const char* p) {
+    ByteMasks masks;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    auto mask = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    __m128i nuls = zero;  // whether there is any NUL at all, which is rare
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        masks.cr |= mask(_mm_cmpeq_epi8(bytes, cr)) << (16 * i);
+        masks.lf |= mask(_mm_cmpeq_epi8(bytes, lf)) << (16 * i);
+        nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+    }
+    if (mask(nuls) != 0) {
+        for (std::ptrdiff_t i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            masks.nul |= mask(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
+        }
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        masks.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+        masks.lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
+    }
+#endif
+    return masks;
+}
 
 // Takes the lines of a text one after another. Lines end at CR LF, at a lone
 // CR and at a lone LF; the breaks are not part of the lines. A break at the
@@ -13,12 +56,61 @@ namespace zorozod {
 // into the text.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text);
+    explicit LineReader(std::string_view text) : text_(text) {
+        if (!text_.empty()) load();
+    }
     // The next line, or false when the text is used up.
     bool next(std::string_view& line) {
         if (start_ >= text_.size()) return false;
-        line = LineAt(text_, start_);
+        // The text is looked at 64 bytes at a time: the lines' ends among
+        // them are known at once, and taken one after another.
+        while (ends_ == 0) {
+            if (block_ + 64 >= text_.size()) {
+                line = text_.substr(start_);
+                start_ = text_.size();
+                return true;
+            }
+            block_ += 64;
+            load();
+            if (start_ >= text_.size()) return false;  // a NUL ended the text at this line's start
+        }
+        const int bit = std::countr_zero(ends_);
+        ends_ &= ends_ - 1;
+        const std::size_t end = block_ + static_cast<std::size_t>(bit);
+        line = std::string_view(text_.data() + start_, end - start_);
+        start_ = end + 1 + ((crlf_ >> bit) & 1);
         return true;
+    }
+
+    // Up to `count` next lines into `lines`; how many there were.
+    std::size_t take(std::string_view* lines, std::size_t count) {
+        // next, with the reader's state in locals the lines cannot alias.
+        std::size_t start = start_, block = block_, taken = 0, n = text_.size();
+        std::uint64_t ends = ends_, crlf = crlf_;
+        const char* const data = text_.data();
+        for (; taken < count && start < n; ++taken) {
+            while (ends == 0 && block + 64 < n) {
+                block_ = block += 64;
+                load();
+                ends = ends_;
+                crlf = crlf_;
+                n = text_.size();
+            }
+            if (start >= n) break;  // a NUL ended the text at this line's start
+            if (ends == 0) {
+                lines[taken++] = std::string_view(data + start, n - start);
+                start = n;
+                break;
+            }
+            const int bit = std::countr_zero(ends);
+            ends &= ends - 1;
+            const std::size_t end = block + static_cast<std::size_t>(bit);
+            lines[taken] = std::string_view(data + start, end - start);
+            start = end + 1 + ((crlf >> bit) & 1);
+        }
+        start_ = start;
+        ends_ = ends;
+        return taken;
     }
 
     // The line that begins at `start` of a text that has no NUL byte there,
@@ -27,18 +119,59 @@ public:
         const std::size_t n = text.size();
         const char* const data = text.data();
         std::size_t end = start;
-        // One comparison a byte: only a byte up to CR can end the line.
-        while (end < n && (static_cast<unsigned char>(data[end]) > '\r' || (data[end] != '\r' && data[end] != '\n')))
-            ++end;
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (end < n && data[end] == '\r' && start < n && data[start] == '\n') ++start;
-        return line;
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (; end + 16 <= n; end += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+            const auto hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+            if (hits != 0) return Ending(text, start, end + static_cast<std::size_t>(std::countr_zero(hits)));
+        }
+#endif
+        while (end < n && data[end] != '\r' && data[end] != '\n') ++end;
+        return Ending(text, start, end);
     }
 
 private:
+    // The line from `start` to the break at `end` (or the text's end);
+    // `start` moves beyond the break.
+    static std::string_view Ending(std::string_view text, std::size_t& start, std::size_t end) {
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+        return line;
+    }
+    // The ends of the lines among the 64 bytes from block_, and which are a
+    // CR that an LF follows. A NUL among them ends the text there.
+    void load() {
+        const char* bytes = text_.data() + block_;
+        char last[64] = {};
+        if (text_.size() - block_ < 64) {
+            std::memcpy(last, bytes, text_.size() - block_);  // a NUL at the text's end ends nothing more
+            bytes = last;
+        }
+        ByteMasks masks = MasksOf64(bytes);
+        if (masks.nul != 0) {
+            const int at = std::countr_zero(masks.nul);
+            text_ = text_.substr(0, block_ + static_cast<std::size_t>(at));
+            const std::uint64_t before = (std::uint64_t{1} << at) - 1;  // at < 64
+            masks.cr &= before;
+            masks.lf &= before;
+        }
+        // An LF right after a CR (the last one before these bytes too) ends no line of its own.
+        const std::uint64_t pairedLf = masks.lf & (masks.cr << 1 | crBefore_);
+        crBefore_ = masks.cr >> 63;
+        crlf_ = masks.cr & (pairedLf >> 1);
+        if (crBefore_ != 0 && block_ + 64 < text_.size() && text_[block_ + 64] == '\n') crlf_ |= std::uint64_t{1} << 63;
+        ends_ = (masks.cr | masks.lf) & ~pairedLf;
+    }
+
     std::string_view text_;
     std::size_t start_ = 0;
+    std::size_t block_ = 0;       // where the 64 bytes looked at begin
+    std::uint64_t ends_ = 0;      // bit i: a line ends at block_ + i, of the lines not yet taken
+    std::uint64_t crlf_ = 0;      // bit i: block_ + i is a CR that an LF follows
+    std::uint64_t crBefore_ = 0;  // 1 when the byte before block_ is a CR
 };
 
 // Whether the first bytes of a text hold its whole first line (ended by a

@@ -47,15 +47,29 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp)
     return std::move(read.table);
 }
 
-std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
+namespace {
+
+// What `read` gives of FILE; when it cannot be read, says so and gives nothing.
+template <class Read>
+auto ReadOrSayWhy(const std::string& path, Read&& read) -> std::optional<decltype(read())> {
     try {
-        TextRules rules = LinesStartingWith(kToolBoxSignature);
-        rules.digest = false;  // the tool's stamps tell only which file was read
-        return ReadWholeFile(path, stamp, rules);
+        return read();
     } catch (const ZoroZodError& e) {
         LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
+    TextRules rules = LinesStartingWith(kToolBoxSignature);
+    rules.digest = false;  // the tool's stamps tell only which file was read
+    return ReadOrSayWhy(path, [&] { return ReadWholeFile(path, stamp, rules); });
+}
+
+std::optional<FileBytes> ReadTextOrSay(const std::string& path) {
+    return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, LinesStartingWith(kToolBoxSignature)); });
 }
 
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {

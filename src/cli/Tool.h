@@ -41,6 +41,8 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp 
 // beyond it: the bytes then give the Refused outcome. Lets std::bad_alloc
 // through for a file larger than memory can hold.
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp = nullptr);
+// The same bytes, in memory not filled first, for a reader that needs no stamp.
+std::optional<FileBytes> ReadTextOrSay(const std::string& path);
 // The rows of the toolbox FILE, read in place; when it is refused or cannot
 // be read, says so and gives nothing.
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr);

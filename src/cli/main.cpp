@@ -13,7 +13,9 @@
 #include "usecases/SyncRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -131,38 +133,67 @@ void AppendJsonRow(const std::string& path, std::size_t r, const std::array<std:
 // and pairs are counted in one pass over the bytes, and the Errors of each
 // row are written out as they are found.
 int CheckFile(const std::string& path, bool json) {
-    std::optional<std::string> bytes;
+    std::optional<FileBytes> bytes;
     try {
-        bytes = ReadBytesOrSay(path);
+        bytes = ReadTextOrSay(path);
     } catch (const std::bad_alloc&) {
         Say("not enough memory to check " + Quoted(path));
         return kExitNoMemory;
     }
     if (!bytes) return kExitNotReadable;
-    ToolBoxValidation check(*bytes);
+    ToolBoxValidation check(bytes->view());
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
-    std::string out;
+    // The lines are gathered in `out` up to `used`, and written a chunk at a time.
+    std::string out(2 * kWriteChunk, '\0');
+    std::size_t used = 0;
+    const bool terminal = IsTerminal(stdout);
+    auto flush = [&out, &used, terminal] {
+        const std::string_view lines(out.data(), used);
+        if (terminal) Write(stdout, ForStream(stdout, lines, TextKind::Utf8));
+        else Write(stdout, lines);
+        used = 0;
+    };
+    // Room for `bytes` more, the lines gathered written first when it is short.
+    auto room = [&](std::size_t bytes) {
+        if (used + bytes <= out.size()) return;
+        flush();
+        if (bytes > out.size()) out.resize(bytes);
+    };
+    auto put = [&out, &used](std::string_view text) {
+        std::memcpy(out.data() + used, text.data(), text.size());
+        used += text.size();
+    };
     const std::string prefix = path + ":";
+    // Rows in a row often have the same faults: their text is made once.
+    RowErrors last;
+    std::string lastText, jsonRow;
     for (std::size_t r = 1; r <= check.rowCount(); ++r) {
         const RowErrors found = check.errorsOf(r);
         if (found.empty()) continue;
         status = 1;
         if (json) {
-            AppendJsonRow(path, r, check.codesOf(r), found, out);
+            jsonRow.clear();
+            AppendJsonRow(path, r, check.codesOf(r), found, jsonRow);
+            room(jsonRow.size());
+            put(jsonRow);
         } else {
-            out += prefix;
-            out += std::to_string(r);
-            out += ": ";
-            AppendErrorsText(found, out);
-            out.back() = '\n';  // for the space that ends the last message
+            if (lastText.empty() || !(found == last)) {
+                lastText = ": ";
+                AppendErrorsText(found, lastText);
+                lastText.back() = '\n';  // for the space that ends the last message
+                last = found;
+            }
+            constexpr std::size_t kNumber = 20;  // the digits of a row's number
+            room(prefix.size() + kNumber + lastText.size());
+            put(prefix);
+            used = static_cast<std::size_t>(std::to_chars(out.data() + used, out.data() + used + kNumber, r).ptr -
+                                            out.data());
+            put(lastText);
         }
-        if (out.size() >= kWriteChunk) {
-            Write(stdout, ForStream(stdout, out, TextKind::Utf8));
-            out.clear();
-        }
+        if (used >= kWriteChunk) flush();
     }
-    Write(stdout, ForStream(stdout, out, TextKind::Utf8));
+    flush();
     return status;
 }
 

@@ -67,8 +67,7 @@ ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& ro
         rows(std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes.size() / kColumnCount)));
         std::array<std::string_view, kColumnCount> cells;
         for (std::int64_t r = 0; r < count; ++r) {
-            std::size_t c = 0;
-            while (c < cells.size() && reader.next(cells[c])) ++c;
+            const std::size_t c = reader.take(cells.data(), cells.size());
             lineCount += static_cast<std::int64_t>(c);
             if (c > 0) last = cells[c - 1];
             if (c < cells.size()) break;  // the text ends before the row does

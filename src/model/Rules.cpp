@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace zorozod {
 
@@ -42,14 +43,20 @@ void EachMessage(const RowErrors& found, Put&& put) {
     }
 }
 
-bool IsIndicator(std::string_view s) { return s == "Y" || s == "N"; }
+bool IsIndicator(std::string_view s) { return s.size() == 1 && (s[0] == 'Y' || s[0] == 'N'); }
 bool IsCrewType(std::string_view s) { return s == kPilot || s == kCabin; }
 
 }  // namespace
 
 void AppendErrorsText(const RowErrors& found, std::string& out) {
-    out.reserve(out.size() + ErrorsTextSize(found));
-    EachMessage(found, [&out](std::string_view m) { out += m; });
+    // Sized once, then the messages copied in place.
+    std::size_t at = out.size();
+    out.resize(at + ErrorsTextSize(found));
+    char* const text = out.data();
+    EachMessage(found, [text, &at](std::string_view m) {
+        std::memcpy(text + at, m.data(), m.size());
+        at += m.size();
+    });
 }
 
 void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message) {

@@ -48,11 +48,7 @@ std::int64_t Saturate32(std::int64_t v) { return v < kMin32 ? kMin32 : (v > kMax
 
 }  // namespace
 
-int TimeToMinutes(std::string_view text) {
-    // Nearly every time is written HH:MM.
-    auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
-    if (text.size() == 5 && text[2] == ':' && digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10)
-        return static_cast<int>((digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4));
+int TimeToMinutesOfAnyText(std::string_view text) {
     const std::size_t colon = text.find(':');
     std::int64_t hours = 0;
     std::string_view minutes = text;

@@ -10,7 +10,18 @@ namespace zorozod {
 // A time text to a count of minutes. Never fails: each part is read the way
 // atol reads a number, and a part or a result beyond the signed 32-bit range
 // saturates at the nearest bound.
-int TimeToMinutes(std::string_view text);
+inline int TimeToMinutes(std::string_view text);
+
+// TimeToMinutes of a text of any form.
+int TimeToMinutesOfAnyText(std::string_view text);
+
+inline int TimeToMinutes(std::string_view text) {
+    // Nearly every time is written HH:MM.
+    auto digit = [&text](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0'); };
+    if (text.size() == 5 && text[2] == ':' && digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10)
+        return static_cast<int>((digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4));
+    return TimeToMinutesOfAnyText(text);
+}
 
 enum class TimeBoxKind {
     OnOff,       // on and off times: hours 00 to 23

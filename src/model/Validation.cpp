@@ -1,37 +1,101 @@
 #include "model/Validation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace zorozod {
 
-void RowsValidation::PairCount::reserve(std::size_t rows) {
-    firstRow_.reserve(rows);
-    count_.reserve(rows);
-    if (rows <= capacity_) return;
-    capacity_ = rows;
-    index_.reset(capacity_);
-    for (std::size_t r = 1; r <= firstRow_.size(); ++r) {
-        if (firstRow_[r - 1] != r) continue;  // each pair once, by its first row
-        const auto codes = codes_(r);
-        index_.findOrInsert(HashPair(codes[a_], codes[b_]), static_cast<std::uint32_t>(r),
-                            [](std::uint32_t) { return false; });
+namespace {
+
+// The slot of a key in an open table of 2^bits slots.
+std::size_t SlotOf(std::uint32_t key, int bits) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9e3779b97f4a7c15ULL) >> (64 - bits));
+}
+
+}  // namespace
+
+void RowsValidation::PairCount::addLong(std::string_view code, std::string_view crew) {
+    if (longFirst_.size() == longCapacity_) {
+        longCapacity_ = std::max<std::size_t>(longCapacity_ * 2, 1024);
+        longIndex_.reset(longCapacity_);
+        for (std::uint32_t id = 0; id < longFirst_.size(); ++id) {
+            const auto codes = codes_(longFirst_[id]);
+            longIndex_.findOrInsert(HashPair(codes[code_], codes[1]), id, [](std::uint32_t) { return false; });
+        }
+    }
+    const auto next = static_cast<std::uint32_t>(longFirst_.size());
+    const std::uint32_t id = longIndex_.findOrInsert(HashPair(code, crew), next, [&](std::uint32_t other) {
+        const auto codes = codes_(longFirst_[other]);
+        return codes[code_] == code && codes[1] == crew;
+    });
+    if (id == next) {
+        longFirst_.push_back(static_cast<std::uint32_t>(key_.size() + 1));
+        longCount_.push_back(0);
+    }
+    ++longCount_[id];
+    key_.push_back(kLong | id);
+}
+
+void RowsValidation::PairCount::countAll() {
+    dense_ = {};
+    many_ = {};
+    if (key_.size() < kDenseFrom) counts_.count(key_);
+    else if (8 * shortBytes_ + 1 <= 17) countDense();
+    else countSeen();
+}
+
+// A word of few bits: a count for every word it can be.
+void RowsValidation::PairCount::countDense() {
+    dense_.assign(std::size_t{1} << (8 * shortBytes_ + 1), 0);
+    for (const std::uint32_t key : key_)
+        if (!(key & kLong)) ++dense_[key];
+}
+
+// A longer word: a bit for every word it can be, set once the word is
+// seen; the words seen again are counted apart, and few are.
+void RowsValidation::PairCount::countSeen() {
+    std::vector<std::uint64_t> seen(std::size_t{1} << (8 * shortBytes_ + 1 - 6), 0);
+    std::vector<std::uint32_t> repeats;
+    for (const std::uint32_t key : key_) {
+        if (key & kLong) continue;
+        std::uint64_t& bits = seen[key >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (key & 63);
+        if (bits & bit) repeats.push_back(key);
+        bits |= bit;
+    }
+    std::fill(seen.begin(), seen.end(), 0);
+    for (const std::uint32_t key : repeats) seen[key >> 6] |= std::uint64_t{1} << (key & 63);
+    many_ = std::move(seen);
+    counts_.count(repeats);
+}
+
+void RowsValidation::PairCount::KeyCounts::count(const std::vector<std::uint32_t>& keys) {
+    int bits = 4;
+    while ((std::size_t{1} << bits) < keys.size() * 2) ++bits;
+    slots_.assign(std::size_t{1} << bits, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t key : keys) {
+        if (key & kLong) continue;
+        for (std::size_t i = SlotOf(key, bits);; i = (i + 1) & mask) {
+            std::uint64_t& slot = slots_[i];
+            if (slot == 0) slot = key + std::uint64_t{1};
+            if (static_cast<std::uint32_t>(slot) == key + 1u) {
+                slot += std::uint64_t{1} << 32;
+                break;
+            }
+        }
     }
 }
 
-void RowsValidation::PairCount::grow() { reserve(std::max<std::size_t>(capacity_ * 2, 1024)); }
-
-void RowsValidation::PairCount::add(std::string_view a, std::string_view b, std::uint64_t hash) {
-    if (pairs_ == capacity_) grow();
-    const auto row = static_cast<std::uint32_t>(firstRow_.size() + 1);
-    const std::uint32_t first = index_.findOrInsert(hash, row, [&](std::uint32_t f) {
-        const auto codes = codes_(f);
-        return codes[a_] == a && codes[b_] == b;
-    });
-    if (first == row) ++pairs_;
-    firstRow_.push_back(first);
-    count_.push_back(0);
-    ++count_[first - 1];
+std::uint32_t RowsValidation::PairCount::KeyCounts::timesOf(std::uint32_t key) const {
+    const int bits = std::countr_zero(slots_.size());
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = SlotOf(key, bits);; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (static_cast<std::uint32_t>(slot) == key + 1u) return static_cast<std::uint32_t>(slot >> 32);
+        if (slot == 0) return 0;
+    }
 }
 
 void RowsValidation::reserve(std::size_t rows) {
@@ -42,41 +106,17 @@ void RowsValidation::reserve(std::size_t rows) {
 
 void RowsValidation::add(const RowCells& cells) {
     rules_.push_back(FailedRules(cells));
-    if (pendingCount_ == kAhead) {
-        countPending(pending_[pendingFirst_]);
-        pendingFirst_ = (pendingFirst_ + 1) % kAhead;
-        --pendingCount_;
-    }
-    Pending& row = pending_[(pendingFirst_ + pendingCount_) % kAhead];
-    ++pendingCount_;
-    row.codes = {cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode]};
-    row.threeHash = HashPair(row.codes[0], row.codes[1]);
-    row.twoHash = HashPair(row.codes[2], row.codes[1]);
-    three_.prefetch(row.threeHash);
-    two_.prefetch(row.twoHash);
+    const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
+    const int cabin = crew == kCabin ? 1 : crew == kPilot ? 0 : -1;
+    three_.add(three, crew, cabin);
+    two_.add(two, crew, cabin);
+    if (keepHashes_) hashes_.push_back({KeptHash(HashPair(three, crew)), KeptHash(HashPair(two, crew))});
 }
 
-void RowsValidation::countPending(const Pending& row) {
-    three_.add(row.codes[0], row.codes[1], row.threeHash);
-    two_.add(row.codes[2], row.codes[1], row.twoHash);
-    if (keepHashes_) hashes_.push_back({KeptHash(row.threeHash), KeptHash(row.twoHash)});
-}
-
-std::vector<PairHashes> RowsValidation::takeHashes() {
-    countAllPending();
-    return std::move(hashes_);
-}
-
-void RowsValidation::countAllPending() {
-    for (; pendingCount_ > 0; --pendingCount_) {
-        countPending(pending_[pendingFirst_]);
-        pendingFirst_ = (pendingFirst_ + 1) % kAhead;
-    }
-}
-
-RowErrors RowsValidation::errorsOf(std::size_t r) {
-    countAllPending();
-    return {rules_[r - 1], three_.othersLike(r), two_.othersLike(r)};
+void RowsValidation::countAll() {
+    three_.countAll();
+    two_.countAll();
+    counted_ = rowCount();
 }
 
 namespace {

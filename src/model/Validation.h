@@ -33,11 +33,13 @@ using RowCodes = std::function<std::array<std::string_view, 3>(std::size_t r)>;
 
 // Validates rows one after another, as a table holds them or as a file is
 // read: each row's rules at once, and the rows that share each (code, crew
-// type) pair counted as they come, so that once the last row is in, every
-// row's Errors are known. A pair is known by the first row that has it, and
-// compared through `codes`, whose texts must last until the check ends.
-// Memory is a few words a row and time is linear in the rows; the Errors
-// texts themselves are never held.
+// type) pair counted once the last row is in, so that then every row's
+// Errors are known. A pair of a code of the usual length and crew type
+// Pilot or Cabin is known by a word of its bytes and counted without its
+// texts; any other pair is known by the first row that has it, and compared
+// through `codes`, whose texts must last until the check ends. Memory is a
+// few words a row and time is linear in the rows; the Errors texts
+// themselves are never held.
 class RowsValidation {
 public:
     // Room for this many rows; more may come.
@@ -55,51 +57,90 @@ public:
     std::size_t rowCount() const { return rules_.size(); }
 
     // What row r (1..rowCount()) has, counting every row added.
-    RowErrors errorsOf(std::size_t r);
+    RowErrors errorsOf(std::size_t r) {
+        if (counted_ != rowCount()) countAll();
+        return {rules_[r - 1], three_.othersLike(r), two_.othersLike(r)};
+    }
     // Each row's pair hashes, in order, when kept.
-    std::vector<PairHashes> takeHashes();
+    std::vector<PairHashes> takeHashes() { return std::move(hashes_); }
+
+    // From this many rows on, the short pairs are counted in a table of
+    // every word they can be, rather than in a table of the words there.
+    static constexpr std::size_t kDenseFrom = std::size_t{1} << 16;
 
 private:
-    // The rows that share one pair each: for every row the first row with
-    // its pair, and for every first row how many rows have the pair.
+    // The rows that share one kind of pair each (a code and the crew type).
     class PairCount {
     public:
-        // `codes` of a row give the pair's texts at these places (of the three).
-        PairCount(const RowCodes& codes, std::size_t a, std::size_t b) : codes_(codes), a_(a), b_(b) {}
-        void reserve(std::size_t rows);
-        // Counts the pair of row `rows() + 1`, whose texts are a and b.
-        void add(std::string_view a, std::string_view b, std::uint64_t hash);
-        void prefetch(std::uint64_t hash) const { index_.prefetch(hash); }
-        std::uint32_t othersLike(std::size_t r) const { return count_[firstRow_[r - 1] - 1] - 1; }
+        // `codes` of a row give the pair's code at `code` (of the three);
+        // a code of `shortBytes` bytes, with crew type Pilot or Cabin, is short.
+        PairCount(const RowCodes& codes, std::size_t code, std::size_t shortBytes)
+            : codes_(codes), code_(code), shortBytes_(shortBytes) {}
+        void reserve(std::size_t rows) { key_.reserve(rows); }
+        // The pair of row `rows() + 1`, whose crew type is `crew`, of which
+        // `cabin` tells 0 for Pilot, 1 for Cabin and -1 for any other.
+        void add(std::string_view code, std::string_view crew, int cabin) {
+            if (code.size() == shortBytes_ && cabin >= 0) {
+                // The code's bytes and a bit for the crew type.
+                const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
+                std::uint32_t word = 0;
+                for (std::size_t i = 0; i < shortBytes_; ++i) word |= std::uint32_t{bytes[i]} << (8 * i);
+                key_.push_back(word << 1 | static_cast<std::uint32_t>(cabin));
+            } else {
+                addLong(code, crew);
+            }
+        }
+        // Counts every row's pair; then othersLike tells of them.
+        void countAll();
+        // The other rows that have row r's pair.
+        std::uint32_t othersLike(std::size_t r) const {
+            const std::uint32_t key = key_[r - 1];
+            if (key & kLong) return longCount_[key & ~kLong] - 1;
+            if (!dense_.empty()) return dense_[key] - 1;
+            if (many_.empty()) return counts_.timesOf(key) - 1;
+            return (many_[key >> 6] >> (key & 63) & 1) ? counts_.timesOf(key) : 0;
+        }
 
     private:
-        void grow();
+        static constexpr std::uint32_t kLong = 0x80000000u;  // a key of this bit is a long pair's number
+        // How many times each key came: an open table of (key + 1, count),
+        // for the short words of few rows, or those that come more than once.
+        class KeyCounts {
+        public:
+            // Counts `keys`, those with the kLong bit aside.
+            void count(const std::vector<std::uint32_t>& keys);
+            std::uint32_t timesOf(std::uint32_t key) const;
+
+        private:
+            std::vector<std::uint64_t> slots_;
+        };
+        void addLong(std::string_view code, std::string_view crew);
+        void countDense();
+        void countSeen();
+
         const RowCodes& codes_;
-        std::size_t a_, b_;
-        FlatIndex index_;
-        std::size_t capacity_ = 0;  // the pairs the index takes before it grows
-        std::size_t pairs_ = 0;
-        std::vector<std::uint32_t> firstRow_;  // of each row
-        std::vector<std::uint32_t> count_;     // of each first row, by row
+        std::size_t code_, shortBytes_;
+        std::vector<std::uint32_t> key_;  // of each row: its short pair's word, or kLong | its long pair's number
+        // Long pairs: found by their first row, counted as they come.
+        FlatIndex longIndex_;
+        std::size_t longCapacity_ = 0;
+        std::vector<std::uint32_t> longFirst_, longCount_;  // of each long pair
+        // Short pairs, once counted: of few rows, how many times each word
+        // came; a short word, a count for each word it can be; a longer one,
+        // whether each came more than once, and then how many times more.
+        std::vector<std::uint32_t> dense_;
+        std::vector<std::uint64_t> many_;
+        KeyCounts counts_;
     };
 
-    // The rows are counted a few behind the newest, so that the slots they
-    // need are fetched from memory while the rows between are read.
-    struct Pending {
-        std::array<std::string_view, 3> codes;  // 3-char code, crew type, 2-char code
-        std::uint64_t threeHash, twoHash;
-    };
-    static constexpr std::size_t kAhead = 8;
-    void countPending(const Pending& row);
-    void countAllPending();
+    void countAll();
 
     RowCodes codes_;
     std::vector<std::uint16_t> rules_;
-    PairCount three_{codes_, 0, 1}, two_{codes_, 2, 1};
+    PairCount three_{codes_, 0, 3}, two_{codes_, 2, 2};
+    std::size_t counted_ = 0;  // the rows that three_ and two_ have counted
     bool keepHashes_ = false;
     std::vector<PairHashes> hashes_;
-    std::array<Pending, kAhead> pending_{};
-    std::size_t pendingCount_ = 0, pendingFirst_ = 0;
 };
 
 // Validates rows 1..N of a table in one pass, rewriting every Errors cell.
