@@ -183,8 +183,7 @@ void BM_UndoSync(benchmark::State& state) {
         d.sync();
         for (int r = 1; r <= 5; ++r) {
             d.select(r);
-            d.press(r);
-            d.press(r);  // an edit through the dialog, kept as it is
+            d.editSelectedRow();  // an edit through the dialog, kept as it is
         }
         historyMB = static_cast<double>(d.historyBytes()) / (1 << 20);
         for (int r = 1; r <= 5; ++r) d.undo();
