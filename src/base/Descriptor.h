@@ -93,6 +93,8 @@ inline bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint, std::size_
     return ReadAllInto(fd, bytes, sizeHint, limit, stopAtNul);
 }
 
+// Writes all of `bytes` to `fd`; false on any failure.
+bool WriteAll(int fd, std::string_view bytes);
 // Writes all of `bytes` to `fd` and flushes them to disk; false on any failure.
 bool WriteAllAndSync(int fd, std::string_view bytes);
 

@@ -32,7 +32,7 @@ FileDescriptor OpenRegularFileAt(int folder, const std::string& name, int flags,
     return file;
 }
 
-bool WriteAllAndSync(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -42,7 +42,9 @@ bool WriteAllAndSync(int fd, std::string_view bytes) {
         data += wrote;
         left -= static_cast<std::size_t>(wrote);
     }
-    return ::fsync(fd) == 0;
+    return true;
 }
+
+bool WriteAllAndSync(int fd, std::string_view bytes) { return WriteAll(fd, bytes) && ::fsync(fd) == 0; }
 
 }  // namespace zorozod

@@ -53,13 +53,7 @@ public:
 
 private:
     void writeOut(std::string_view bytes) const {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) StreamWriteError();
-            done += static_cast<std::size_t>(wrote);
-        }
+        if (!WriteAll(fd_, bytes)) StreamWriteError();
     }
     int fd_;
     std::string buffer_;

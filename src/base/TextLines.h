@@ -60,31 +60,13 @@ public:
         if (!text_.empty()) load();
     }
     // The next line, or false when the text is used up.
-    bool next(std::string_view& line) {
-        if (start_ >= text_.size()) return false;
-        // The text is looked at 64 bytes at a time: the lines' ends among
-        // them are known at once, and taken one after another.
-        while (ends_ == 0) {
-            if (block_ + 64 >= text_.size()) {
-                line = text_.substr(start_);
-                start_ = text_.size();
-                return true;
-            }
-            block_ += 64;
-            load();
-            if (start_ >= text_.size()) return false;  // a NUL ended the text at this line's start
-        }
-        const int bit = std::countr_zero(ends_);
-        ends_ &= ends_ - 1;
-        const std::size_t end = block_ + static_cast<std::size_t>(bit);
-        line = std::string_view(text_.data() + start_, end - start_);
-        start_ = end + 1 + ((crlf_ >> bit) & 1);
-        return true;
-    }
+    bool next(std::string_view& line) { return take(&line, 1) == 1; }
 
     // Up to `count` next lines into `lines`; how many there were.
     std::size_t take(std::string_view* lines, std::size_t count) {
-        // next, with the reader's state in locals the lines cannot alias.
+        // The text is looked at 64 bytes at a time: the lines' ends among
+        // them are known at once, and taken one after another. The reader's
+        // state is kept in locals, which the lines cannot alias.
         std::size_t start = start_, block = block_, taken = 0, n = text_.size();
         std::uint64_t ends = ends_, crlf = crlf_;
         const char* const data = text_.data();

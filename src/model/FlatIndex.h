@@ -56,12 +56,6 @@ public:
         }
     }
 
-    void prefetch([[maybe_unused]] std::uint64_t hash) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (!slots_.empty()) __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
-#endif
-    }
-
 private:
     static constexpr std::uint64_t kTagMask = 0xffffffff00000000ULL;
     std::vector<std::uint64_t> slots_;
