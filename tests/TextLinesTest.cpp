@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #ifndef _WIN32
@@ -94,13 +95,19 @@ TEST(SplitLines, BreaksAndNulsAtTheEdgesOf64BytesAreCutAsElsewhere) {
     EXPECT_GT(cases, 300);  // the loops above ran
 }
 
+// A text of up to `maxLength` letters and breaks of every kind, and NULs
+// among them when `nuls`.
+std::string RandomBreaks(std::mt19937& rng, std::size_t maxLength, bool nuls) {
+    const std::string alphabet("ab\r\n\r\n\0", 7);
+    std::string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), 'a');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, nuls ? 6 : 5)(rng)];
+    return text;
+}
+
 TEST(SplitLines, RandomTextsOfBreaksAndNulsAreCutByTheRules) {
     std::mt19937 rng(2809);
-    const std::string alphabet("ab\r\n\r\n\0", 7);
     for (int round = 0; round < 3000; ++round) {
-        std::string text(std::uniform_int_distribution<std::size_t>(0, 300)(rng), 'a');
-        const int nulOdds = round % 3 == 0 ? 7 : 6;  // a third of them with NULs
-        for (char& c : text) c = alphabet[std::uniform_int_distribution<int>(0, nulOdds - 1)(rng) % 7];
+        const std::string text = RandomBreaks(rng, 300, round % 3 == 0);  // a third of them with NULs
         std::vector<std::string> got;
         for (const std::string_view line : SplitLines(text)) got.emplace_back(line);
         ASSERT_EQ(got, LinesByteByByte(text)) << "round " << round;
@@ -128,6 +135,77 @@ TEST(ReadWholeFileBytes, GivesWhatReadWholeFileGives) {
     }
     EXPECT_THROW(ReadWholeFileBytes(dir.file("missing")), ZoroZodError);
     EXPECT_THROW(ReadWholeFileBytes(dir.path().string()), ZoroZodError);
+}
+
+// All of a file's text in pieces of up to `piece` bytes.
+std::string Pieces(const std::string& path, const TextRules& rules, std::size_t piece) {
+    FilePieces file(path, rules);
+    std::string text, buffer(piece, '\0');
+    while (const std::size_t got = file.read(buffer.data(), piece)) text.append(buffer, 0, got);
+    return text;
+}
+
+TEST(FilePieces, GiveTheTextThatReadWholeFileGives) {
+    test::TempDir dir;
+    const std::string path = dir.file("f.box");
+    const TextRules toolbox = LinesStartingWith("CVToolBox");
+    struct Case {
+        std::string content;
+        std::uintmax_t sparseTo;  // NULs added to this length, taking no room on the disk
+    };
+    const std::vector<Case> cases = {
+        {"", 0},
+        {"CVToolBox\r\nv001", 0},
+        {"a\0\xff\r\n"s, 0},
+        {"CVToolBox\r\n" + std::string(100000, 'a') + "\0rest"s, 0},
+        {"#HEADINGBEGIN#\r\n" + std::string(100000, 'b'), 0},  // refused on its first bytes
+        {"#HEADINGBEGIN#\r\n\0"s, std::uintmax_t{4} << 30},      // the same, never read beyond them
+        {"CVToolBox\r\n" + std::string(70000, 'c'), std::uintmax_t{4} << 30},  // read to the NUL that ends it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 20));
+        test::WriteFile(path, c.content);
+        if (c.sparseTo > 0) std::filesystem::resize_file(path, c.sparseTo);
+        for (const TextRules& rules : {TextRules{}, toolbox}) {
+            if (c.sparseTo > 0 && !rules.endsAtNul) continue;  // 4 GiB of NULs
+            std::string whole = ReadWholeFile(path, nullptr, rules);
+            if (rules.endsAtNul) whole = whole.substr(0, whole.find('\0'));
+            for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{4093}}) {
+                ASSERT_EQ(Pieces(path, rules, piece), whole) << piece;
+            }
+        }
+    }
+}
+
+// The lines of a file taken `count` at a time, its bytes read `piece` at a time.
+std::vector<std::string> LinesInPieces(const std::string& path, std::size_t piece, std::size_t count) {
+    FilePieces file(path, TextRules{.endsAtNul = true});
+    FileLines reader(file, piece);
+    std::vector<std::string> lines;
+    std::vector<std::string_view> taken(count);
+    for (;;) {
+        const std::size_t got = reader.take(taken.data(), count);
+        lines.insert(lines.end(), taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < count) return lines;
+    }
+}
+
+TEST(FileLines, TakeTheLinesOfTheWholeTextWhateverThePieces) {
+    // Breaks of every kind and NULs, in texts whose lines may be longer
+    // than a piece; CR LF cut between two pieces among them.
+    test::TempDir dir;
+    const std::string path = dir.file("lines.box");
+    std::mt19937 rng(1312);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = RandomBreaks(rng, 400, round % 4 == 0);  // a quarter of them with NULs
+        if (round % 10 == 0) text.insert(text.size() / 2, std::string(3000, 'x'));
+        test::WriteFile(path, text);
+        const std::vector<std::string> expected = LinesByteByByte(text);
+        for (const std::size_t piece : {1u, 2u, 3u, 7u, 64u, 100u, 5000u})
+            for (const std::size_t count : {1u, 5u, 13u})
+                ASSERT_EQ(LinesInPieces(path, piece, count), expected)
+                    << "round " << round << ", pieces of " << piece << ", " << count << " at a time";
+    }
 }
 
 TEST(FileBytes, GrowsKeepingItsBytes) {
@@ -216,12 +294,16 @@ TEST(ReadWholeFile, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
                                            {dir.file("gone"), "No such file or directory"}}) {
         SCOPED_TRACE(c.path);
         EXPECT_FALSE(CanOpenForReading(c.path));
-        try {
-            ReadWholeFile(c.path);
-            ADD_FAILURE() << "read";
-        } catch (const ZoroZodError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.path);
-            EXPECT_EQ(e.reason(), c.reason);
+        const std::vector<std::function<void()>> readers = {[&] { ReadWholeFile(c.path); },
+                                                            [&] { FilePieces pieces(c.path, {}); }};
+        for (const auto& read : readers) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (const ZoroZodError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.path);
+                EXPECT_EQ(e.reason(), c.reason);
+            }
         }
     }
     EXPECT_TRUE(CanOpenForReading(dir.file("link.box")));  // a link to a file is that file
@@ -236,6 +318,7 @@ TEST(ReadWholeFile, AFileLargerThanMemoryCanHoldIsNotReadAtAll) {
     ASSERT_LT(MemoryForFiles(), std::uint64_t{1} << 40);
     EXPECT_THROW(ReadWholeFile(path), std::bad_alloc);
     EXPECT_THROW(ReadWholeFile(path, nullptr, LinesStartingWith("CVToolBox")), std::bad_alloc);
+    EXPECT_THROW(FilePieces(path, LinesStartingWith("CVToolBox")), std::bad_alloc);
 }
 #endif
 

@@ -20,7 +20,7 @@ using test::ValidRow;
 using Outcome = ToolBoxReadOutcome;
 
 // The lines of a toolbox file with `count` on line 5 and the given cell lines.
-std::vector<std::string> FileLines(const std::string& count, const std::vector<std::string>& cells) {
+std::vector<std::string> ToolBoxLines(const std::string& count, const std::vector<std::string>& cells) {
     std::vector<std::string> lines = {"CVToolBox", "v001", "09-12-2007 14:05:33", "NumItems", count};
     lines.insert(lines.end(), cells.begin(), cells.end());
     lines.push_back("EndOfFile");
@@ -52,20 +52,20 @@ TEST_P(ToolBoxRead, GivesOneOfThreeOutcomes) {
 
 std::vector<ReadCase> ReadCases() {
     std::vector<std::string> fourLines = {"CVToolBox", "v001", "date", "EndOfFile"};
-    std::vector<std::string> extra = FileLines("1", Cells(1));
+    std::vector<std::string> extra = ToolBoxLines("1", Cells(1));
     extra.insert(extra.end() - 1, {"stray", "", "lines"});
-    std::vector<std::string> anyHeader = FileLines("1", Cells(1));
+    std::vector<std::string> anyHeader = ToolBoxLines("1", Cells(1));
     anyHeader[1] = "v999 \xff";
     anyHeader[2] = "";
     anyHeader[3] = "Whatever";
     return {
-        {"OneRow", JoinLines(FileLines("1", Cells(1))), Outcome::Loaded, 1},
-        {"LfOnly", JoinLines(FileLines("2", Cells(2)), "\n"), Outcome::Loaded, 2},
+        {"OneRow", JoinLines(ToolBoxLines("1", Cells(1))), Outcome::Loaded, 1},
+        {"LfOnly", JoinLines(ToolBoxLines("2", Cells(2)), "\n"), Outcome::Loaded, 2},
         {"CrOnlyNoFinalBreak", "CVToolBox\rv\rd\rN\r0\rEndOfFile", Outcome::Loaded, 0},
         {"SignatureCase", JoinLines({"cvtoolbox", "v001", "d", "NumItems", "0", "EndOfFile"}), Outcome::Refused, 0},
         {"SignatureTrailingBlank", JoinLines({"CVToolBox ", "v001", "d", "NumItems", "0", "EndOfFile"}),
          Outcome::Refused, 0},
-        {"EndMarkerThenEmptyLine", JoinLines(FileLines("0", {})) + "\r\n", Outcome::Refused, 0},
+        {"EndMarkerThenEmptyLine", JoinLines(ToolBoxLines("0", {})) + "\r\n", Outcome::Refused, 0},
         {"EndMarkerCase", JoinLines({"CVToolBox", "v001", "d", "NumItems", "0", "endoffile"}), Outcome::Refused, 0},
         {"JustTheSignature", "CVToolBox", Outcome::Refused, 0},
         {"Junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, Outcome::Refused, 0},
@@ -75,18 +75,18 @@ std::vector<ReadCase> ReadCases() {
         {"NoLineFive", JoinLines(fourLines), Outcome::Error, 0},
         {"FiveLinesEndMarkerIsCount", JoinLines({"CVToolBox", "v001", "d", "NumItems", "EndOfFile"}), Outcome::Loaded,
          0},
-        {"CountTwoTwentyCells", JoinLines(FileLines("2", std::vector<std::string>(20, "x"))), Outcome::Error, 0},
-        {"CountZero", JoinLines(FileLines("0", {})), Outcome::Loaded, 0},
-        {"CountNegative", JoinLines(FileLines("-5", Cells(1))), Outcome::Loaded, 0},
-        {"CountSignedWithJunk", JoinLines(FileLines(" +3x", Cells(3))), Outcome::Loaded, 3},
-        {"CountSignedWithJunkShort", JoinLines(FileLines(" +3x", Cells(2))), Outcome::Error, 0},
-        {"CountHuge", JoinLines(FileLines("99999999999", Cells(1))), Outcome::Error, 0},
-        {"CountNoDigits", JoinLines(FileLines("many", Cells(1))), Outcome::Loaded, 0},
+        {"CountTwoTwentyCells", JoinLines(ToolBoxLines("2", std::vector<std::string>(20, "x"))), Outcome::Error, 0},
+        {"CountZero", JoinLines(ToolBoxLines("0", {})), Outcome::Loaded, 0},
+        {"CountNegative", JoinLines(ToolBoxLines("-5", Cells(1))), Outcome::Loaded, 0},
+        {"CountSignedWithJunk", JoinLines(ToolBoxLines(" +3x", Cells(3))), Outcome::Loaded, 3},
+        {"CountSignedWithJunkShort", JoinLines(ToolBoxLines(" +3x", Cells(2))), Outcome::Error, 0},
+        {"CountHuge", JoinLines(ToolBoxLines("99999999999", Cells(1))), Outcome::Error, 0},
+        {"CountNoDigits", JoinLines(ToolBoxLines("many", Cells(1))), Outcome::Loaded, 0},
         {"ExtraLinesBeforeEnd", JoinLines(extra), Outcome::Loaded, 1},
         {"AnyHeaderLines", JoinLines(anyHeader), Outcome::Loaded, 1},
         // the last cell may be the end marker itself: 12 cells, then "EndOfFile"
-        {"EndMarkerAsLastCell", JoinLines(FileLines("1", std::vector<std::string>(12, "x"))), Outcome::Loaded, 1},
-        {"NulAfterEndMarker", JoinLines(FileLines("0", {})) + "\0junk"s, Outcome::Loaded, 0},
+        {"EndMarkerAsLastCell", JoinLines(ToolBoxLines("1", std::vector<std::string>(12, "x"))), Outcome::Loaded, 1},
+        {"NulAfterEndMarker", JoinLines(ToolBoxLines("0", {})) + "\0junk"s, Outcome::Loaded, 0},
         {"NulBeforeEndMarker", "CVToolBox\r\nv\r\nd\r\nN\r\n0\0\r\nEndOfFile\r\n"s, Outcome::Refused, 0},
     };
 }
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ToolBoxRead, testing::ValuesIn(ReadCases()),
                          [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(ToolBoxRead, CellsComeInColumnOrderRowAfterRow) {
-    const ToolBoxReadResult result = ParseToolBoxText(JoinLines(FileLines("2", Cells(2)), "\n"));
+    const ToolBoxReadResult result = ParseToolBoxText(JoinLines(ToolBoxLines("2", Cells(2)), "\n"));
     ASSERT_EQ(result.outcome, Outcome::Loaded);
     EXPECT_EQ(result.table.row(0)[kThreeCharCode], "3 Char Code");
     EXPECT_EQ(result.table.cell(1, 0), "c0");
@@ -108,7 +108,7 @@ TEST(ToolBoxRead, FilesThatCannotBeReadTakeTheErrorPath) {
     test::TempDir dir;
     EXPECT_EQ(ReadToolBoxFile(dir.file("missing.box")).outcome, Outcome::Error);
     EXPECT_EQ(ReadToolBoxFile(dir.path().string()).outcome, Outcome::Error);
-    test::WriteFile(dir.file("ok.box"), JoinLines(FileLines("1", Cells(1))));
+    test::WriteFile(dir.file("ok.box"), JoinLines(ToolBoxLines("1", Cells(1))));
     EXPECT_EQ(ReadToolBoxFile(dir.file("ok.box")).outcome, Outcome::Loaded);
 }
 
@@ -128,6 +128,52 @@ TEST(ToolBoxRead, AnyBytesGiveAnOutcome) {
         if (result.outcome == Outcome::Loaded) {
             // whatever loaded fits in the text: 13 lines per absence
             EXPECT_LE(static_cast<std::size_t>(result.table.absenceCount()) * kColumnCount, text.size());
+        }
+    }
+}
+
+// A check's outcome and, when loaded, each row's Errors.
+std::pair<Outcome, std::vector<std::string>> Found(ToolBoxValidation& check) {
+    std::vector<std::string> rows;
+    if (check.outcome() == Outcome::Loaded) {
+        for (std::size_t r = 1; r <= check.rowCount(); ++r) AppendErrorsText(check.errorsOf(r), rows.emplace_back());
+    }
+    return {check.outcome(), rows};
+}
+
+// A file checked as it is read, a few bytes at a time, is found as its whole
+// text is: every outcome of a read, rows with breaks of each kind, codes of
+// the usual lengths and others (whose pairs are compared by their texts,
+// which the pieces no longer hold), rows cut off by a NUL.
+TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
+    std::vector<std::string> texts;
+    for (const ReadCase& c : ReadCases()) texts.push_back(c.text);
+    texts.push_back("#HEADINGBEGIN#\r\n" + std::string(100000, 'b'));  // refused on its first bytes
+    std::mt19937 rng(28);
+    const std::vector<std::string> threes = {"ANL", "SIC", "AN", "ANLX", ""}, twos = {"AL", "SI", "A", "ALX"},
+                                   crews = {"Pilot", "Cabin", "Pilot", "Cabin", "", "Engineer"};
+    auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    for (const std::string brk : {"\r\n", "\n", "\r"}) {
+        std::vector<std::string> cells;
+        for (int i = 0; i < 400; ++i) {
+            AbsenceCells row = ValidRow(pick(threes), pick(twos), pick(crews));
+            if (rng() % 4 == 0) row[rng() % kErrors] = test::RandomCell(rng, 8);
+            cells.insert(cells.end(), row.begin(), row.end());
+        }
+        texts.push_back(JoinLines(ToolBoxLines("400", cells), brk));
+    }
+    texts.push_back(texts.back().substr(0, texts.back().size() / 2) + "\0" + texts.back());
+    test::TempDir dir;
+    const std::string path = dir.file("check.box");
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        test::WriteFile(path, texts[t]);
+        ToolBoxValidation whole(texts[t]);
+        const auto expected = Found(whole);
+        for (const std::size_t piece : {1u, 5u, 64u, 4096u}) {
+            FilePieces file(path, LinesStartingWith(kToolBoxSignature));
+            FileLines lines(file, piece);
+            ToolBoxValidation check(lines, file.size());
+            ASSERT_EQ(Found(check), expected) << "text " << t << ", pieces of " << piece;
         }
     }
 }

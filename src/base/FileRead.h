@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,9 @@ namespace zorozod {
 // swap, or less where this process is limited to less. A larger file cannot
 // be held, whatever it holds.
 std::uint64_t MemoryForFiles();
+
+// The first bytes of a file that a reader's rule may decide on (TextRules).
+inline constexpr std::size_t kDecidingBytes = std::size_t{1} << 16;
 
 // How a reader takes a file's text.
 struct TextRules {
@@ -95,6 +99,67 @@ private:
 // Reads a whole file as ReadWholeFile does, without a stamp, into memory
 // that is not filled first.
 FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules = {});
+
+// A regular file read a piece at a time, by the rules of ReadWholeFile:
+// the same refusals and errors when it is opened, a file larger than memory
+// refused as well (std::bad_alloc), and with a rule that decides, the first
+// bytes alone when they decide. The pieces end where the file ends, or
+// where its text ends (`endsAtNul`).
+class FilePieces {
+public:
+    FilePieces(const std::string& path, const TextRules& rules);
+    ~FilePieces();
+    FilePieces(const FilePieces&) = delete;
+    FilePieces& operator=(const FilePieces&) = delete;
+
+    // The file's length when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Up to `room` next bytes into `to`; 0 once the text has ended. Throws
+    // ZoroZodError "Cannot read file <path>".
+    std::size_t read(char* to, std::size_t room);
+
+private:
+    struct Open;  // the file as the system has it open
+    // Up to `room` bytes as the file has them; 0 at its end.
+    std::size_t readFile(char* to, std::size_t room);
+    std::unique_ptr<Open> file_;
+    std::string path_;
+    std::uint64_t size_ = 0;
+    // Reads the first bytes when the rules have them decide, and refuses a
+    // file larger than memory; the platform's open calls it.
+    void start(const TextRules& rules);
+
+    std::string first_;  // bytes read to decide, handed out before the rest
+    std::size_t firstTaken_ = 0;
+    bool endsAtNul_ = false;
+    bool decided_ = false;  // the first bytes are the whole text
+    bool ended_ = false;
+};
+
+// The lines of a file read a piece at a time (FilePieces), by the rules of
+// LineReader: the file is never held whole, only the lines being taken. The
+// views of lines that take gives last until the next take.
+class FileLines {
+public:
+    // Bytes read at a time.
+    static constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+    explicit FileLines(FilePieces& file, std::size_t piece = kPiece);
+    // Up to `count` next lines into `lines`; fewer only at the end of the text.
+    std::size_t take(std::string_view* lines, std::size_t count);
+
+private:
+    // Keeps the bytes from `from` on, moved to the front, and reads more;
+    // the lines that the reader may take are those whose end is known.
+    void more(std::size_t from);
+
+    FilePieces& file_;
+    std::size_t piece_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0, filled_ = 0;
+    bool ended_ = false;  // the text's last bytes are in
+    LineReader reader_{std::string_view()};
+};
 
 // Whether the path names a regular file that can be opened for reading (it is
 // closed again at once; nothing is read and nothing waits).

@@ -15,12 +15,6 @@
 
 namespace zorozod {
 
-namespace {
-
-constexpr std::size_t kFirstBytes = std::size_t{1} << 16;
-
-}  // namespace
-
 std::uint64_t MemoryForFiles() {
     std::uint64_t bound = std::numeric_limits<std::uint64_t>::max();
     struct sysinfo info {};
@@ -45,23 +39,29 @@ TextRules LinesStartingWith(std::string_view firstLine) {
 
 namespace {
 
-// ReadWholeFile into a std::string or FileBytes.
-template <class Bytes>
-Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
-    struct stat st {};
-    const FileDescriptor file = OpenRegularFile(path, O_RDONLY, st);
+// Opens a regular file to read it; throws ZoroZodError "Cannot open file <path>".
+FileDescriptor OpenForReading(const std::string& path, struct stat& st) {
+    FileDescriptor file = OpenRegularFile(path, O_RDONLY, st);
     if (!file.valid()) {
         const std::string reason = errno == EINVAL   ? "Not a regular file"
                                    : errno == EISDIR ? "Is a directory"
                                                      : SystemReason();
         throw ZoroZodError("Cannot open file " + path, reason);
     }
+    return file;
+}
+
+// ReadWholeFile into a std::string or FileBytes.
+template <class Bytes>
+Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+    struct stat st {};
+    const FileDescriptor file = OpenForReading(path, st);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     Bytes bytes;
-    if (rules.decide && size > kFirstBytes) {
+    if (rules.decide && size > kDecidingBytes) {
         // The first bytes may tell all: a file that is not what the reader
         // wants is refused without reading the rest, however large it is.
-        bytes.resize(kFirstBytes);
+        bytes.resize(kDecidingBytes);
         std::size_t have = 0;
         while (have < bytes.size()) {
             const ssize_t got = ::read(file.get(), bytes.data() + have, bytes.size() - have);
@@ -97,6 +97,27 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
 
 FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
     return ReadWhole<FileBytes>(path, nullptr, rules);
+}
+
+struct FilePieces::Open {
+    FileDescriptor file;
+};
+
+FilePieces::FilePieces(const std::string& path, const TextRules& rules) : file_(new Open), path_(path) {
+    struct stat st {};
+    file_->file = OpenForReading(path, st);
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    start(rules);
+}
+
+FilePieces::~FilePieces() = default;
+
+std::size_t FilePieces::readFile(char* to, std::size_t room) {
+    for (;;) {
+        const ssize_t got = ::read(file_->file.get(), to, room);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw ZoroZodError("Cannot read file " + path_, SystemReason());
+    }
 }
 
 FileBytes::~FileBytes() {

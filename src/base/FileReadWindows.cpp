@@ -17,8 +17,6 @@ namespace zorozod {
 
 namespace {
 
-constexpr std::size_t kFirstBytes = std::size_t{1} << 16;
-
 struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -74,18 +72,28 @@ TextRules LinesStartingWith(std::string_view firstLine) {
     return {[firstLine](std::string_view first) { return FirstLineIsNot(first, firstLine); }, true};
 }
 
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+namespace {
+
+// Opens a regular file to read it; throws ZoroZodError "Cannot open file <path>".
+File OpenOrThrow(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw ZoroZodError("Cannot open file " + path, "Is a directory");
-    const File file = OpenForReading(path);
+    File file = OpenForReading(path);
     if (!file) throw ZoroZodError("Cannot open file " + path, SystemReason());
+    return file;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+    const File file = OpenOrThrow(path);
     struct _stat64 st {};
     ::_fstat64(::_fileno(file.get()), &st);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string bytes;
-    if (rules.decide && size > kFirstBytes) {
-        bytes.resize(kFirstBytes);
+    if (rules.decide && size > kDecidingBytes) {
+        bytes.resize(kDecidingBytes);
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
         if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
         if (rules.decide(bytes)) return bytes;
@@ -108,6 +116,25 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         }
     }
     return bytes;
+}
+
+struct FilePieces::Open {
+    File file;
+};
+
+FilePieces::FilePieces(const std::string& path, const TextRules& rules) : file_(new Open{OpenOrThrow(path)}), path_(path) {
+    struct _stat64 st {};
+    ::_fstat64(::_fileno(file_->file.get()), &st);
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    start(rules);
+}
+
+FilePieces::~FilePieces() = default;
+
+std::size_t FilePieces::readFile(char* to, std::size_t room) {
+    const std::size_t got = std::fread(to, 1, room, file_->file.get());
+    if (got == 0 && std::ferror(file_->file.get())) throw ZoroZodError("Cannot read file " + path_, SystemReason());
+    return got;
 }
 
 FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {

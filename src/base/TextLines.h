@@ -59,6 +59,8 @@ public:
     explicit LineReader(std::string_view text) : text_(text) {
         if (!text_.empty()) load();
     }
+    // Where the next line begins.
+    std::size_t position() const { return start_; }
     // The next line, or false when the text is used up.
     bool next(std::string_view& line) { return take(&line, 1) == 1; }
 

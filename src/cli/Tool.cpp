@@ -72,6 +72,15 @@ std::optional<FileBytes> ReadTextOrSay(const std::string& path) {
     return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, LinesStartingWith(kToolBoxSignature)); });
 }
 
+bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check) {
+    return ReadOrSayWhy(path, [&] {
+        FilePieces file(path, LinesStartingWith(kToolBoxSignature));
+        FileLines lines(file);
+        check.emplace(lines, file.size());
+        return true;
+    }).has_value();
+}
+
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {
     std::optional<std::string> bytes = ReadBytesOrSay(path, stamp);
     if (!bytes) return std::nullopt;

@@ -43,6 +43,9 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp 
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // The same bytes, in memory not filled first, for a reader that needs no stamp.
 std::optional<FileBytes> ReadTextOrSay(const std::string& path);
+// Checks the toolbox FILE as it reads it a piece at a time, into `check`;
+// when it cannot be read, says so and gives false.
+bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check);
 // The rows of the toolbox FILE, read in place; when it is refused or cannot
 // be read, says so and gives nothing.
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr);

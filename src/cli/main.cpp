@@ -131,17 +131,24 @@ void AppendJsonRow(const std::string& path, std::size_t r, const std::array<std:
 
 // Checks one file as it is read, without a table of it: the rows' rules
 // and pairs are counted in one pass over the bytes, and the Errors of each
-// row are written out as they are found.
+// row are written out as they are found. The file is read a piece at a
+// time, unless the rows' codes are wanted (JSON): then it is held whole.
 int CheckFile(const std::string& path, bool json) {
     std::optional<FileBytes> bytes;
+    std::optional<ToolBoxValidation> found;
     try {
-        bytes = ReadTextOrSay(path);
+        if (json) {
+            bytes = ReadTextOrSay(path);
+            if (bytes) found.emplace(bytes->view());
+        } else {
+            ReadCheckOrSay(path, found);
+        }
     } catch (const std::bad_alloc&) {
         Say("not enough memory to check " + Quoted(path));
         return kExitNoMemory;
     }
-    if (!bytes) return kExitNotReadable;
-    ToolBoxValidation check(bytes->view());
+    if (!found) return kExitNotReadable;
+    ToolBoxValidation& check = *found;
     if (!LoadedOrSay(path, check.outcome(), "")) return kExitNotReadable;
     int status = 0;
     // The lines are gathered in `out` up to `used`, and written a chunk at a time.

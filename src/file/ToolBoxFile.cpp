@@ -40,10 +40,20 @@ ToolBoxValidation::ToolBoxValidation(std::string_view bytes)
         },
         [&](const std::array<std::string_view, kColumnCount>& cells) {
             rowStart_.push_back(static_cast<std::size_t>(cells[0].data() - bytes.data()));
-            RowCells rowCells;
-            std::copy(cells.begin(), cells.begin() + kErrors, rowCells.begin());
-            check_.add(rowCells);
+            add(cells);
         });
+}
+
+ToolBoxValidation::ToolBoxValidation(FileLines& lines, std::uint64_t textBytes) : check_(nullptr) {
+    outcome_ = ScanToolBoxLines(
+        lines, textBytes, [&](std::int64_t rows) { check_.reserve(static_cast<std::size_t>(rows)); },
+        [&](const std::array<std::string_view, kColumnCount>& cells) { add(cells); });
+}
+
+void ToolBoxValidation::add(const std::array<std::string_view, kColumnCount>& cells) {
+    RowCells rowCells;
+    std::copy(cells.begin(), cells.begin() + kErrors, rowCells.begin());
+    check_.add(rowCells);
 }
 
 ToolBoxRows::ToolBoxRows(std::string bytes) : text_(std::move(bytes)) {

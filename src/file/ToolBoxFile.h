@@ -45,45 +45,50 @@ struct ToolBoxReadResult {
     std::string reason;  // why a file that could not be read could not (Error), where the system said
 };
 
-// Reads the text of a toolbox file in one pass: `rows(n)` is told how many
-// absence rows there can be (the count line's number, bounded by what the
-// text can hold), then `row(cells)` is given each absence row's 13 lines, in
-// order, as views of `bytes`, before the outcome is known: a caller keeps
-// what it builds of them only when the outcome is Loaded.
-template <class Rows, class Row>
-ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& row) {
-    LineReader reader(bytes);
-    std::string_view line, first, countLine, last;
-    std::int64_t lineCount = 0;
-    while (lineCount < 5 && reader.next(line)) {
-        if (lineCount == 0) first = line;
-        countLine = last = line;
-        ++lineCount;
-    }
+// Reads the lines of a toolbox file in one pass, from `lines` (a LineReader
+// or a FileLines: its take gives up to a count of next lines) of a text of
+// `textBytes` bytes: `rows(n)` is told how many absence rows there can be
+// (the count line's number, bounded by what the text can hold), then
+// `row(cells)` is given each absence row's 13 lines, in order, before the
+// outcome is known: a caller keeps what it builds of them only when the
+// outcome is Loaded. The cells last until `row` returns.
+template <class Lines, class Rows, class Row>
+ToolBoxReadOutcome ScanToolBoxLines(Lines& lines, std::uint64_t textBytes, Rows&& rows, Row&& row) {
+    std::array<std::string_view, kColumnCount> cells;  // the first five lines, then each row's
+    std::size_t taken = lines.take(cells.data(), 5);
+    auto lineCount = static_cast<std::int64_t>(taken);
+    const bool signature = taken > 0 && cells[0] == kToolBoxSignature;
+    bool endMarkerLast = taken > 0 && cells[taken - 1] == kToolBoxEndMarker;
     std::int64_t count = 0;  // the rows that the count line announces
-    if (lineCount == 5) {
-        count = std::max<std::int64_t>(ReadLeadingInteger(countLine), 0);
+    if (taken == 5) {
+        count = std::max<std::int64_t>(ReadLeadingInteger(cells[4]), 0);
         // Each row takes at least 13 bytes: a count beyond that sizes nothing.
-        rows(std::min<std::int64_t>(count, static_cast<std::int64_t>(bytes.size() / kColumnCount)));
-        std::array<std::string_view, kColumnCount> cells;
+        rows(std::min<std::int64_t>(count, static_cast<std::int64_t>(textBytes / kColumnCount)));
         for (std::int64_t r = 0; r < count; ++r) {
-            const std::size_t c = reader.take(cells.data(), cells.size());
-            lineCount += static_cast<std::int64_t>(c);
-            if (c > 0) last = cells[c - 1];
-            if (c < cells.size()) break;  // the text ends before the row does
+            taken = lines.take(cells.data(), cells.size());
+            lineCount += static_cast<std::int64_t>(taken);
+            if (taken > 0) endMarkerLast = cells[taken - 1] == kToolBoxEndMarker;
+            if (taken < cells.size()) break;  // the text ends before the row does
             row(cells);
         }
     }
-    while (reader.next(line)) {
-        last = line;
-        ++lineCount;
+    while ((taken = lines.take(cells.data(), cells.size())) > 0) {
+        lineCount += static_cast<std::int64_t>(taken);
+        endMarkerLast = cells[taken - 1] == kToolBoxEndMarker;
     }
     if (lineCount == 0) return ToolBoxReadOutcome::Error;  // an empty file cannot be read
-    if (first != kToolBoxSignature || last != kToolBoxEndMarker) return ToolBoxReadOutcome::Refused;
+    if (!signature || !endMarkerLast) return ToolBoxReadOutcome::Refused;
     if (lineCount < 5) return ToolBoxReadOutcome::Error;  // no count line
     // The cells are lines 6 .. 5 + 13 x N.
     if (5 + 13 * count > lineCount) return ToolBoxReadOutcome::Error;
     return ToolBoxReadOutcome::Loaded;
+}
+
+// ScanToolBoxLines of a text held whole; the cells are views of `bytes`.
+template <class Rows, class Row>
+ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& row) {
+    LineReader lines(bytes);
+    return ScanToolBoxLines(lines, bytes.size(), rows, row);
 }
 
 // The check of a toolbox text's absence rows, read without a table: the
@@ -92,6 +97,9 @@ ToolBoxReadOutcome ScanToolBoxText(std::string_view bytes, Rows&& rows, Row&& ro
 class ToolBoxValidation {
 public:
     explicit ToolBoxValidation(std::string_view bytes);
+    // The check of a file's text as it is read, never held whole: the rows'
+    // codes cannot be told afterwards.
+    ToolBoxValidation(FileLines& lines, std::uint64_t textBytes);
     ToolBoxValidation(const ToolBoxValidation&) = delete;
     ToolBoxValidation& operator=(const ToolBoxValidation&) = delete;
 
@@ -99,12 +107,14 @@ public:
     ToolBoxReadOutcome outcome() const { return outcome_; }
     std::size_t rowCount() const { return check_.rowCount(); }
     RowErrors errorsOf(std::size_t r) { return check_.errorsOf(r); }
-    // Row r's 3-char code, crew type and 2-char code.
+    // Row r's 3-char code, crew type and 2-char code, of a text held whole.
     std::array<std::string_view, 3> codesOf(std::size_t r) const;
 
 private:
-    std::string_view text_;
-    std::vector<std::size_t> rowStart_;  // where each row's first line begins
+    void add(const std::array<std::string_view, kColumnCount>& cells);
+
+    std::string_view text_;              // when held whole
+    std::vector<std::size_t> rowStart_;  // where each row's first line begins, when held whole
     RowsValidation check_;
     ToolBoxReadOutcome outcome_;
 };

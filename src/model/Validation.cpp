@@ -20,21 +20,36 @@ void RowsValidation::PairCount::addLong(std::string_view code, std::string_view 
         longCapacity_ = std::max<std::size_t>(longCapacity_ * 2, 1024);
         longIndex_.reset(longCapacity_);
         for (std::uint32_t id = 0; id < longFirst_.size(); ++id) {
-            const auto codes = codes_(longFirst_[id]);
-            longIndex_.findOrInsert(HashPair(codes[code_], codes[1]), id, [](std::uint32_t) { return false; });
+            const auto [firstCode, firstCrew] = longPair(id);
+            longIndex_.findOrInsert(HashPair(firstCode, firstCrew), id, [](std::uint32_t) { return false; });
         }
     }
     const auto next = static_cast<std::uint32_t>(longFirst_.size());
     const std::uint32_t id = longIndex_.findOrInsert(HashPair(code, crew), next, [&](std::uint32_t other) {
-        const auto codes = codes_(longFirst_[other]);
-        return codes[code_] == code && codes[1] == crew;
+        return longPair(other) == std::pair(code, crew);
     });
     if (id == next) {
         longFirst_.push_back(static_cast<std::uint32_t>(key_.size() + 1));
         longCount_.push_back(0);
+        if (!codes_) {
+            longAt_.push_back(longTexts_.size());
+            longTexts_.append(code).append(crew);
+            longAt_.push_back(longAt_.back() + code.size());
+        }
     }
     ++longCount_[id];
     key_.push_back(kLong | id);
+}
+
+std::pair<std::string_view, std::string_view> RowsValidation::PairCount::longPair(std::uint32_t id) const {
+    if (codes_) {
+        const auto codes = codes_(longFirst_[id]);
+        return {codes[code_], codes[1]};
+    }
+    const std::string_view texts(longTexts_);
+    const std::size_t code = longAt_[2 * id], crew = longAt_[2 * id + 1];
+    const std::size_t end = 2 * id + 2 < longAt_.size() ? longAt_[2 * id + 2] : texts.size();
+    return {texts.substr(code, crew - code), texts.substr(crew, end - crew)};
 }
 
 void RowsValidation::PairCount::countAll() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorozod {
@@ -37,12 +38,14 @@ using RowCodes = std::function<std::array<std::string_view, 3>(std::size_t r)>;
 // Errors are known. A pair of a code of the usual length and crew type
 // Pilot or Cabin is known by a word of its bytes and counted without its
 // texts; any other pair is known by the first row that has it, and compared
-// through `codes`, whose texts must last until the check ends. Memory is a
+// through `codes`, whose texts must last until the check ends, or without
+// `codes`, through a copy of that row's texts. Memory is a
 // few words a row and time is linear in the rows; the Errors texts
 // themselves are never held.
 class RowsValidation {
 public:
-    // Room for this many rows; more may come.
+    // Room for this many rows; more may come. Without `codes`, the texts of
+    // the rows added need last only while each is added.
     explicit RowsValidation(RowCodes codes, std::size_t expectedRows = 0) : codes_(std::move(codes)) {
         reserve(expectedRows);
     }
@@ -115,6 +118,8 @@ private:
             std::vector<std::uint64_t> slots_;
         };
         void addLong(std::string_view code, std::string_view crew);
+        // The code and crew type of long pair `id`.
+        std::pair<std::string_view, std::string_view> longPair(std::uint32_t id) const;
         void countDense();
         void countSeen();
 
@@ -125,6 +130,10 @@ private:
         FlatIndex longIndex_;
         std::size_t longCapacity_ = 0;
         std::vector<std::uint32_t> longFirst_, longCount_;  // of each long pair
+        // Without `codes`: of each long pair, where its code and crew type
+        // begin in `longTexts_`, one after the other.
+        std::string longTexts_;
+        std::vector<std::size_t> longAt_;
         // Short pairs, once counted: of few rows, how many times each word
         // came; a short word, a count for each word it can be; a longer one,
         // whether each came more than once, and then how many times more.
