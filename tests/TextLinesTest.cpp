@@ -158,8 +158,8 @@ TEST(FilePieces, GiveTheTextThatReadWholeFileGives) {
         {"CVToolBox\r\nv001", 0},
         {"a\0\xff\r\n"s, 0},
         {"CVToolBox\r\n" + std::string(100000, 'a') + "\0rest"s, 0},
-        {"#HEADINGBEGIN#\r\n" + std::string(100000, 'b'), 0},  // refused on its first bytes
-        {"#HEADINGBEGIN#\r\n\0"s, std::uintmax_t{4} << 30},      // the same, never read beyond them
+        {"#HEADINGBEGIN#\r\n" + std::string(100000, 'b'), 0},                  // refused on its first bytes
+        {"#HEADINGBEGIN#\r\n\0"s, std::uintmax_t{4} << 30},                    // the same, never read beyond them
         {"CVToolBox\r\n" + std::string(70000, 'c'), std::uintmax_t{4} << 30},  // read to the NUL that ends it
     };
     for (const Case& c : cases) {

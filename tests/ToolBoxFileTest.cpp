@@ -162,7 +162,7 @@ TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
         }
         texts.push_back(JoinLines(ToolBoxLines("400", cells), brk));
     }
-    texts.push_back(texts.back().substr(0, texts.back().size() / 2) + "\0" + texts.back());
+    texts.push_back(texts.back().substr(0, texts.back().size() / 2) + '\0' + texts.back());
     test::TempDir dir;
     const std::string path = dir.file("check.box");
     for (std::size_t t = 0; t < texts.size(); ++t) {

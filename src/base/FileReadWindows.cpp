@@ -122,7 +122,8 @@ struct FilePieces::Open {
     File file;
 };
 
-FilePieces::FilePieces(const std::string& path, const TextRules& rules) : file_(new Open{OpenOrThrow(path)}), path_(path) {
+FilePieces::FilePieces(const std::string& path, const TextRules& rules)
+    : file_(new Open{OpenOrThrow(path)}), path_(path) {
     struct _stat64 st {};
     ::_fstat64(::_fileno(file_->file.get()), &st);
     size_ = static_cast<std::uint64_t>(st.st_size);

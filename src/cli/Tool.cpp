@@ -73,12 +73,13 @@ std::optional<FileBytes> ReadTextOrSay(const std::string& path) {
 }
 
 bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check) {
-    return ReadOrSayWhy(path, [&] {
+    const auto read = [&] {
         FilePieces file(path, LinesStartingWith(kToolBoxSignature));
         FileLines lines(file);
         check.emplace(lines, file.size());
         return true;
-    }).has_value();
+    };
+    return ReadOrSayWhy(path, read).has_value();
 }
 
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {

@@ -25,9 +25,8 @@ void RowsValidation::PairCount::addLong(std::string_view code, std::string_view 
         }
     }
     const auto next = static_cast<std::uint32_t>(longFirst_.size());
-    const std::uint32_t id = longIndex_.findOrInsert(HashPair(code, crew), next, [&](std::uint32_t other) {
-        return longPair(other) == std::pair(code, crew);
-    });
+    const std::uint32_t id = longIndex_.findOrInsert(
+        HashPair(code, crew), next, [&](std::uint32_t other) { return longPair(other) == std::pair(code, crew); });
     if (id == next) {
         longFirst_.push_back(static_cast<std::uint32_t>(key_.size() + 1));
         longCount_.push_back(0);
@@ -47,8 +46,9 @@ std::pair<std::string_view, std::string_view> RowsValidation::PairCount::longPai
         return {codes[code_], codes[1]};
     }
     const std::string_view texts(longTexts_);
-    const std::size_t code = longAt_[2 * id], crew = longAt_[2 * id + 1];
-    const std::size_t end = 2 * id + 2 < longAt_.size() ? longAt_[2 * id + 2] : texts.size();
+    const std::size_t at = 2 * std::size_t{id};
+    const std::size_t code = longAt_[at], crew = longAt_[at + 1];
+    const std::size_t end = at + 2 < longAt_.size() ? longAt_[at + 2] : texts.size();
     return {texts.substr(code, crew - code), texts.substr(crew, end - crew)};
 }
 
