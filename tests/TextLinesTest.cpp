@@ -179,7 +179,9 @@ TEST(FilePieces, GiveTheTextThatReadWholeFileGives) {
 
 // The lines of a file taken `count` at a time, its bytes read `piece` at a time.
 std::vector<std::string> LinesInPieces(const std::string& path, std::size_t piece, std::size_t count) {
-    FilePieces file(path, TextRules{.endsAtNul = true});
+    TextRules text;
+    text.endsAtNul = true;
+    FilePieces file(path, text);
     FileLines reader(file, piece);
     std::vector<std::string> lines;
     std::vector<std::string_view> taken(count);
