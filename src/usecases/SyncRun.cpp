@@ -9,13 +9,15 @@
 namespace zorozod {
 
 SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table) {
+    FileBytes report;
     try {
-        report_ = ReadWholeFile(reportPath, nullptr, LinesStartingWith(kReportMarker));
+        report = ReadWholeFileBytes(reportPath, LinesStartingWith(kReportMarker));
     } catch (const ZoroZodError& e) {
         unreadable_ = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log
     }
-    plan_ = PlanSync(SplitLines(report_), reportPath, table);
+    // The plan keeps what it needs of the report's lines: the text goes before the run goes on.
+    plan_ = PlanSync(report.view(), reportPath, table);
 }
 
 void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validateAllRows) {

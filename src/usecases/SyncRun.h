@@ -16,10 +16,6 @@ public:
     // with an empty log; one whose first line is not the marker is not read
     // beyond it) and plans the run against `table`, which stays as it is.
     SyncRun(const std::string& reportPath, const AbsenceTable& table);
-    // The plan points into the report's text: a run is neither copied nor moved.
-    SyncRun(const SyncRun&) = delete;
-    SyncRun& operator=(const SyncRun&) = delete;
-
     SyncOutcome outcome() const { return plan_.outcome; }
     // Why the report could not be read; empty when it was read.
     const std::string& unreadable() const { return unreadable_; }
@@ -33,7 +29,6 @@ public:
     void complete(AbsenceTable& table, const std::function<void()>& validateAllRows);
 
 private:
-    std::string report_;
     SyncPlan plan_;
     std::string unreadable_;
 };
