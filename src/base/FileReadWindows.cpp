@@ -131,4 +131,7 @@ void FileBytes::reserve(std::size_t bytes) {
     capacity_ = room;
 }
 
+// The bytes come from the C heap, which takes no part of a block back.
+void FileBytes::release(std::size_t) {}
+
 }  // namespace zorozod

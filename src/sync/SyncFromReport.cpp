@@ -113,7 +113,7 @@ std::vector<std::string> SyncLog::lines() const {
 namespace {
 
 // Plans a run over the lines that `next` gives one after another (false
-// when there are no more).
+// when there are no more). A line is not looked at once the next is taken.
 template <class NextLine>
 SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& table) {
     SyncPlan plan;
@@ -197,9 +197,20 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
 
 }  // namespace
 
-SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table) {
+SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
+                  const std::function<void(std::size_t bytes)>& done) {
+    // The plan looks at no line again once it takes the next: the bytes
+    // before a line's start are done with.
+    constexpr std::size_t kDoneStep = std::size_t{1} << 20;
     LineReader lines(report);
-    return Plan([&lines](std::string_view& line) { return lines.next(line); }, reportPath, table);
+    std::size_t told = 0;
+    const auto next = [&](std::string_view& line) {
+        if (!lines.next(line)) return false;
+        const auto at = static_cast<std::size_t>(line.data() - report.data());
+        if (done && at - told >= kDoneStep) done(told = at);
+        return true;
+    };
+    return Plan(next, reportPath, table);
 }
 
 void ApplySync(SyncPlan& plan, AbsenceTable& table) {

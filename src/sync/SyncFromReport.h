@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,11 @@ struct SyncPlan {
 
 // Plans a run over the report's text, whose lines are those of LineReader.
 // `reportPath` names the report in the log's first line. The plan holds what
-// it needs of the lines: the text need not outlive it.
-SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table);
+// it needs of the lines: the text need not outlive it. `done`, when given,
+// is told now and then how many of the text's first bytes the plan is done
+// with (they may go at once).
+SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
+                  const std::function<void(std::size_t bytes)>& done = {});
 
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.

@@ -16,8 +16,9 @@ SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table) {
         unreadable_ = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log
     }
-    // The plan keeps what it needs of the report's lines: the text goes before the run goes on.
-    plan_ = PlanSync(report.view(), reportPath, table);
+    // The plan keeps what it needs of the report's lines: the text goes as
+    // it is planned, the part planned first.
+    plan_ = PlanSync(report.view(), reportPath, table, [&report](std::size_t bytes) { report.release(bytes); });
 }
 
 void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validateAllRows) {
