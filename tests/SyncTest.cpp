@@ -353,12 +353,12 @@ TEST(Sync, APlanOverTheTextLooksAtNoBytesItIsDoneWith) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (std::size_t i = 0; i < 3600; ++i) {
         const std::string code = i % 11 == 0 ? "  " : std::string{alphabet[i % 62], alphabet[i / 62 % 62]};
-        records.push_back(Record{.three = "T" + std::to_string(i % 97),
+        records.push_back(Record{.three = std::to_string(100 + i % 97),
                                  .reserve = i % 13 == 0 ? 'R' : ' ',
                                  .crew = "PCX"[i % 3],
                                  .credit = i % 5 == 0 ? "     " : "07:30",
                                  .duty = i % 2 == 0 ? 'D' : ' ',
-                                 .description = i % 7 == 0 ? "Outside Window" : "Leave " + std::to_string(i),
+                                 .description = i % 7 == 0 ? "Outside Window" : std::to_string(1000000 + i),
                                  .code = code,
                                  .on = i % 3 == 0 ? "     " : " 8:00",
                                  .length = 1200}
