@@ -169,8 +169,8 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
         const bool pilot = *crewMark == 'P';
         const std::uint32_t key = *MergeKeyNumber(code, pilot ? kPilot : kCabin);
         const bool adds = firstRow[key] == 0;
-        if (adds) firstRow[key] = existing + ++added;
         if (adds) {
+            firstRow[key] = existing + ++added;
             plan.log.addAdded("Added Code ", code);
         } else {
             plan.log.addSynchronized("Synchronized Code ", code);
