@@ -32,8 +32,10 @@ File OpenForReading(const std::string& path) {
     return file;
 }
 
-// Reads the file to its end (or to its first NUL), in the room taken for it.
-bool ReadAll(std::FILE* file, std::string& bytes, bool stopAtNul) {
+// Reads the file to its end (or to its first NUL), in the room taken for it,
+// into a std::string or FileBytes.
+template <class Bytes>
+bool ReadAll(std::FILE* file, Bytes& bytes, bool stopAtNul) {
     std::size_t have = 0;
     bytes.clear();
     for (;;) {
@@ -74,7 +76,11 @@ TextRules LinesStartingWith(std::string_view firstLine) {
     return {[firstLine](std::string_view first) { return FirstLineIsNot(first, firstLine); }, true};
 }
 
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+namespace {
+
+// ReadWholeFile into a std::string or FileBytes.
+template <class Bytes>
+Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw ZoroZodError("Cannot open file " + path, "Is a directory");
@@ -83,12 +89,12 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
     struct _stat64 st {};
     ::_fstat64(::_fileno(file.get()), &st);
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    std::string bytes;
+    Bytes bytes;
     if (rules.decide && size > kFirstBytes) {
         bytes.resize(kFirstBytes);
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
         if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
-        if (rules.decide(bytes)) return bytes;
+        if (rules.decide(std::string_view(bytes))) return bytes;
     }
     if (size > MemoryForFiles()) throw std::bad_alloc();
     // Room taken once for the file's length; reading goes on to the real end
@@ -99,7 +105,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         ::_fstat64(::_fileno(file.get()), &st);
-        *stamp = StampOf(st, rules.digest ? DigestOf(bytes) : 0);
+        *stamp = StampOf(st, rules.digest ? DigestOf(std::string_view(bytes)) : 0);
         stamp->upToNul = rules.endsAtNul;
         BY_HANDLE_FILE_INFORMATION info{};
         if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {
@@ -110,12 +116,15 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
     return bytes;
 }
 
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+    return ReadWhole<std::string>(path, stamp, rules);
+}
+
+// Read straight into its room: a file is never held twice.
 FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
-    const std::string text = ReadWholeFile(path, nullptr, rules);
-    FileBytes bytes;
-    bytes.resize(text.size());
-    if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
-    return bytes;
+    return ReadWhole<FileBytes>(path, nullptr, rules);
 }
 
 FileBytes::~FileBytes() { std::free(taken_); }
