@@ -15,7 +15,10 @@ public:
     // Reads the report whole (one that cannot be read takes the error path,
     // with an empty log; one whose first line is not the marker is not read
     // beyond it) and plans the run against `table`, which stays as it is.
+    // The report's text is given back as it is planned; the run keeps only
+    // the plan.
     SyncRun(const std::string& reportPath, const AbsenceTable& table);
+
     SyncOutcome outcome() const { return plan_.outcome; }
     // Why the report could not be read; empty when it was read.
     const std::string& unreadable() const { return unreadable_; }
