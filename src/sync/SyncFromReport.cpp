@@ -142,17 +142,14 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
         const auto key = MergeKeyNumber(table.view(row, kTwoCharCode), table.view(row, kCrewType));
         if (key && firstRow[*key] == 0) firstRow[*key] = r;
     }
-    plan.carried.assign(kCarriedKeys / 64, 0);
 
     if (!next(line)) return plan;  // nothing after the heading end
     do {
         const auto first = CharAt(line, 1);
         if (!first) return plan;  // an empty line in the record block
         if (*first == '#') break;
-        if (const auto crewMark = CharAt(line, report::kCrewMark)) {
-            const std::uint32_t key = *CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), *crewMark);
-            plan.carried[key / 64] |= std::uint64_t{1} << (key % 64);
-        }
+        if (const auto crewMark = CharAt(line, report::kCrewMark))
+            plan.carried.push_back(*CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), *crewMark));
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
         if (code == "  ") {
             plan.log.addIgnored("No 2 Char Code. Ignoring Line ", line);
@@ -265,7 +262,9 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     // The deletion pass: a row stays while a record line carries its 2-char
     // code and the first letter of its crew type. A missing crew type mark
     // or crew type letter is no match.
-    const std::vector<std::uint64_t> carried = std::move(plan.carried);
+    // The pairs the records carry, by their numbers: one bit each.
+    std::vector<std::uint64_t> carried(kCarriedKeys / 64, 0);
+    for (const std::uint32_t key : plan.carried) carried[key / 64] |= std::uint64_t{1} << (key % 64);
     plan.carried = {};
     const int n = table.absenceCount();
     std::vector<char> keep(static_cast<std::size_t>(n) + 1, 1);

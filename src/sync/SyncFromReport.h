@@ -106,9 +106,9 @@ struct SyncPlan {
     // One entry for each row written: the fields of the last line that
     // writes it, the only line whose cells the row keeps.
     std::vector<RecordFields> fields;
-    // The pairs of a 2-char code and a crew type letter that the record
-    // lines carry, loaded or not, by their numbers: one bit each.
-    std::vector<std::uint64_t> carried;
+    // The pair of a 2-char code and a crew type letter that each record
+    // line with a crew type mark carries, loaded or not, by its number.
+    std::vector<std::uint32_t> carried;
 };
 
 // Plans a run over the report's text, whose lines are those of LineReader.
