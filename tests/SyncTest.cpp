@@ -346,6 +346,49 @@ TEST(Sync, ATableWithoutAbsencesRunsNormally) {
     EXPECT_EQ(some.table.absenceCount(), 1);
 }
 
+TEST(Sync, APlanOverTheTextLooksAtNoBytesItIsDoneWith) {
+    // Long lines, enough for the plan to be done with bytes several times
+    // over, each of its own code: every line leaves its mark on the result.
+    std::vector<std::string> records;
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t i = 0; i < 3600; ++i) {
+        const std::string code = i % 11 == 0 ? "  " : std::string{alphabet[i % 62], alphabet[i / 62 % 62]};
+        records.push_back(Record{.three = std::to_string(100 + i % 97),
+                                 .reserve = i % 13 == 0 ? 'R' : ' ',
+                                 .crew = "PCX"[i % 3],
+                                 .credit = i % 5 == 0 ? "     " : "07:30",
+                                 .duty = i % 2 == 0 ? 'D' : ' ',
+                                 .description = i % 7 == 0 ? "Outside Window" : std::to_string(1000000 + i),
+                                 .code = code,
+                                 .on = i % 3 == 0 ? "     " : " 8:00",
+                                 .length = 1200}
+                              .text());
+    }
+    const std::string report = Report(records);
+    const AbsenceTable table = Table({Pilot("OLD", "O1"), Pilot("ANL", "AL"), Cabin("SCK", "SK"), Pilot("SCP", "SK")});
+    const SyncRun whole = Sync(report, table);
+    ASSERT_EQ(whole.outcome, SyncOutcome::Done);
+
+    // Each part the plan is done with is overwritten at once with NULs.
+    std::string text = report;
+    std::size_t doneWith = 0;
+    int told = 0;
+    SyncPlan plan = PlanSync(text, "C:\\crew\\codes.LIS", table, [&](std::size_t bytes) {
+        ASSERT_GE(bytes, doneWith);
+        ASSERT_LE(bytes, text.size());
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(doneWith),
+                  text.begin() + static_cast<std::ptrdiff_t>(bytes), '\0');
+        doneWith = bytes;
+        ++told;
+    });
+    EXPECT_GT(told, 2);
+    ASSERT_EQ(plan.outcome, SyncOutcome::Done);
+    AbsenceTable result = table;
+    ApplySync(plan, result);
+    EXPECT_EQ(result, whole.table);
+    EXPECT_EQ(plan.log.lines(), whole.log);
+}
+
 }  // namespace
 }  // namespace zorozod
 

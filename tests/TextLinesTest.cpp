@@ -225,6 +225,24 @@ TEST(FileBytes, GrowsKeepingItsBytes) {
     EXPECT_EQ(bytes.size(), 0u);
 }
 
+TEST(FileBytes, GivesBackItsFirstBytesKeepingTheOthers) {
+    const std::size_t size = std::size_t{5} << 20, given = (std::size_t{3} << 20) + 100;
+    FileBytes bytes;
+    bytes.resize(size);
+    for (std::size_t i = 0; i < size; ++i) bytes.data()[i] = static_cast<char>('a' + i % 26);
+    const std::string kept(bytes.view().substr(given));
+    bytes.release(given);
+    EXPECT_EQ(bytes.view().substr(given), kept);
+    bytes.release(4096);  // fewer: nothing more goes
+    EXPECT_EQ(bytes.view().substr(given), kept);
+    // All of them, past the end too; they can be written again, and grown.
+    bytes.release(size + 1);
+    EXPECT_EQ(bytes.size(), size);
+    std::memcpy(bytes.data() + size - 5, "again", 5);
+    bytes.resize(size * 2);
+    EXPECT_EQ(bytes.view().substr(size - 5, 5), "again");
+}
+
 TEST(ReadWholeFile, ReadsBytesAndFailsOnMissingFilesAndFolders) {
     test::TempDir dir;
     const std::string bytes("a\0\xff\r\n"s);

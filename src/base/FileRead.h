@@ -79,7 +79,14 @@ public:
         reserve(bytes);
         size_ = bytes;
     }
-    void clear() { size_ = 0; }
+    void clear() {
+        size_ = 0;
+        released_ = 0;
+    }
+    // Gives the memory of the first `bytes` bytes back to the system, in
+    // whole pages and where the system allows: those bytes are undefined
+    // from then on, the others kept.
+    void release(std::size_t bytes);
     std::size_t max_size() const { return std::numeric_limits<std::ptrdiff_t>::max(); }
 
 private:
@@ -89,11 +96,13 @@ private:
         std::swap(capacity_, other.capacity_);
         std::swap(taken_, other.taken_);
         std::swap(takenSize_, other.takenSize_);
+        std::swap(released_, other.released_);
     }
     char* data_ = nullptr;
     std::size_t size_ = 0, capacity_ = 0;
     void* taken_ = nullptr;  // the memory as the system gave it
     std::size_t takenSize_ = 0;
+    std::size_t released_ = 0;  // the first bytes given back
 };
 
 // Reads a whole file as ReadWholeFile does, without a stamp, into memory

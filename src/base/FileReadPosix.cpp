@@ -143,6 +143,16 @@ void FileBytes::reserve(std::size_t bytes) {
     takenSize_ = size;
     data_ = data;
     capacity_ = room;
+    released_ = 0;
+}
+
+void FileBytes::release(std::size_t bytes) {
+    // The bytes start on a huge page's boundary, and so on a page's.
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(bytes, size_) / page * page;
+    if (end <= released_) return;
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
 }
 
 }  // namespace zorozod

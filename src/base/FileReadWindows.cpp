@@ -30,8 +30,10 @@ File OpenForReading(const std::string& path) {
     return file;
 }
 
-// Reads the file to its end (or to its first NUL), in the room taken for it.
-bool ReadAll(std::FILE* file, std::string& bytes, bool stopAtNul) {
+// Reads the file to its end (or to its first NUL), in the room taken for it,
+// into a std::string or FileBytes.
+template <class Bytes>
+bool ReadAll(std::FILE* file, Bytes& bytes, bool stopAtNul) {
     std::size_t have = 0;
     bytes.clear();
     for (;;) {
@@ -84,19 +86,19 @@ File OpenOrThrow(const std::string& path) {
     return file;
 }
 
-}  // namespace
-
-std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+// ReadWholeFile into a std::string or FileBytes.
+template <class Bytes>
+Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
     const File file = OpenOrThrow(path);
     struct _stat64 st {};
     ::_fstat64(::_fileno(file.get()), &st);
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    std::string bytes;
+    Bytes bytes;
     if (rules.decide && size > kDecidingBytes) {
         bytes.resize(kDecidingBytes);
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
         if (std::ferror(file.get())) throw ZoroZodError("Cannot read file " + path, SystemReason());
-        if (rules.decide(bytes)) return bytes;
+        if (rules.decide(std::string_view(bytes))) return bytes;
     }
     if (size > MemoryForFiles()) throw std::bad_alloc();
     // Room taken once for the file's length; reading goes on to the real end
@@ -107,7 +109,7 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         throw ZoroZodError("Cannot read file " + path, SystemReason());
     if (stamp) {
         ::_fstat64(::_fileno(file.get()), &st);
-        *stamp = StampOf(st, rules.digest ? DigestOf(bytes) : 0);
+        *stamp = StampOf(st, rules.digest ? DigestOf(std::string_view(bytes)) : 0);
         stamp->upToNul = rules.endsAtNul;
         BY_HANDLE_FILE_INFORMATION info{};
         if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {
@@ -116,6 +118,17 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
         }
     }
     return bytes;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextRules& rules) {
+    return ReadWhole<std::string>(path, stamp, rules);
+}
+
+// Read straight into its room: a file is never held twice.
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
+    return ReadWhole<FileBytes>(path, nullptr, rules);
 }
 
 struct FilePieces::Open {
@@ -138,14 +151,6 @@ std::size_t FilePieces::readFile(char* to, std::size_t room) {
     return got;
 }
 
-FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
-    const std::string text = ReadWholeFile(path, nullptr, rules);
-    FileBytes bytes;
-    bytes.resize(text.size());
-    if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
-    return bytes;
-}
-
 FileBytes::~FileBytes() { std::free(taken_); }
 
 void FileBytes::reserve(std::size_t bytes) {
@@ -158,5 +163,8 @@ void FileBytes::reserve(std::size_t bytes) {
     data_ = static_cast<char*>(taken);
     capacity_ = room;
 }
+
+// The bytes come from the C heap, which takes no part of a block back.
+void FileBytes::release(std::size_t) {}
 
 }  // namespace zorozod

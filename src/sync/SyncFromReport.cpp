@@ -110,24 +110,32 @@ std::vector<std::string> SyncLog::lines() const {
     return all;
 }
 
-SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view reportPath, const AbsenceTable& table) {
+namespace {
+
+// Plans a run over the lines that `next` gives one after another (false
+// when there are no more). A line is not looked at once the next is taken.
+template <class NextLine>
+SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& table) {
     SyncPlan plan;
-    if (lines.empty()) return plan;  // a report without a line is an error
-    if (lines[0] != kReportMarker) {
+    std::string_view line;
+    if (!next(line)) return plan;  // a report without a line is an error
+    if (line != kReportMarker) {
         plan.outcome = SyncOutcome::NotValid;
         return plan;
     }
     plan.log.setProcessing(std::string(kProcessingHeading) + std::string(reportPath));
 
-    std::size_t at = 1;  // the heading end: the first line after the marker that starts with "#"
-    while (at < lines.size() && (lines[at].empty() || lines[at][0] != '#')) ++at;
-    if (at + 1 >= lines.size()) return plan;  // no heading end, or nothing after it
+    // The heading end: the first line after the marker that starts with "#".
+    bool headingEnd = false;
+    while (!headingEnd && next(line)) headingEnd = !line.empty() && line[0] == '#';
+    if (!headingEnd) return plan;
 
-    // The first row of each (2-char code, crew type), rows to be added included.
+    // The first row of each (2-char code, crew type), rows to be added
+    // included, and the entry of its fields once a line writes it (plus
+    // one). Only the pairs a record line can give are kept: by their
+    // numbers, in tables of 2 MiB.
     const auto existing = static_cast<std::uint32_t>(table.absenceCount());
-    // Only the pairs a record line can give are kept: by their numbers, in
-    // a table of 2 MiB.
-    std::vector<std::uint32_t> firstRow(kMergeKeys, 0);
+    std::vector<std::uint32_t> firstRow(kMergeKeys, 0), fieldsOf(kMergeKeys, 0);
     std::uint32_t added = 0;
     for (std::uint32_t r = 1; r <= existing; ++r) {
         const int row = static_cast<int>(r);
@@ -135,14 +143,13 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
         if (key && firstRow[*key] == 0) firstRow[*key] = r;
     }
 
-    plan.records.reserve(lines.size() - at - 1);
-    plan.steps.reserve(lines.size() - at - 1);
-    for (std::size_t i = at + 1; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    if (!next(line)) return plan;  // nothing after the heading end
+    do {
         const auto first = CharAt(line, 1);
         if (!first) return plan;  // an empty line in the record block
         if (*first == '#') break;
-        plan.records.push_back(line);
+        if (const auto crewMark = CharAt(line, report::kCrewMark))
+            plan.carried.push_back(*CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), *crewMark));
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
         if (code == "  ") {
             plan.log.addIgnored("No 2 Char Code. Ignoring Line ", line);
@@ -157,20 +164,50 @@ SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view r
         const auto crewMark = CharAt(line, report::kCrewMark);
         if (!crewMark) return plan;
         const bool pilot = *crewMark == 'P';
-        std::uint32_t& keyRow = firstRow[*MergeKeyNumber(code, pilot ? kPilot : kCabin)];
-        const bool adds = keyRow == 0;
-        if (adds) keyRow = existing + ++added;
-        const std::uint32_t row = keyRow;
+        const std::uint32_t key = *MergeKeyNumber(code, pilot ? kPilot : kCabin);
+        const bool adds = firstRow[key] == 0;
         if (adds) {
+            firstRow[key] = existing + ++added;
             plan.log.addAdded("Added Code ", code);
         } else {
             plan.log.addSynchronized("Synchronized Code ", code);
         }
         if (BreaksOff(line, code, adds)) return plan;
-        plan.steps.push_back({line, static_cast<int>(row), adds, pilot});
-    }
+        if (fieldsOf[key] == 0) {
+            plan.fields.emplace_back();
+            fieldsOf[key] = static_cast<std::uint32_t>(plan.fields.size());
+        }
+        RecordFields& fields = plan.fields[fieldsOf[key] - 1];
+        fields.three.assign(FieldOf(line, report::kThreeCharCode));
+        fields.code.assign(code);
+        fields.description.assign(DescriptionOf(line));
+        fields.credit.assign(FieldOf(line, report::kCredit));
+        fields.onTime.assign(FieldOf(line, report::kOnTime));
+        fields.offTime.assign(FieldOf(line, report::kOffTime));
+        fields.dutyMark = line[report::kDutyMark - 1];
+        fields.pilot = pilot;
+        plan.steps.push_back({static_cast<int>(firstRow[key]), fieldsOf[key] - 1});
+    } while (next(line));
     plan.outcome = SyncOutcome::Done;
     return plan;
+}
+
+}  // namespace
+
+SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
+                  const std::function<void(std::size_t bytes)>& done) {
+    // The plan looks at no line again once it takes the next: the bytes
+    // before a line's start are done with.
+    constexpr std::size_t kDoneStep = std::size_t{1} << 20;
+    LineReader lines(report);
+    std::size_t told = 0;
+    const auto next = [&](std::string_view& line) {
+        if (!lines.next(line)) return false;
+        const auto at = static_cast<std::size_t>(line.data() - report.data());
+        if (done && at - told >= kDoneStep) done(told = at);
+        return true;
+    };
+    return Plan(next, reportPath, table);
 }
 
 void ApplySync(SyncPlan& plan, AbsenceTable& table) {
@@ -179,37 +216,37 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     // row as it stood before the first (or, for a row added, over the cells
     // that its key gives). So only the last line of each row is written.
     const int existing = table.absenceCount();
-    int adds = 0;
-    for (const SyncPlan::Step& step : plan.steps) adds += step.adds;
-    std::vector<char> written(static_cast<std::size_t>(existing + adds) + 1, 0);
+    int rows = existing;
+    for (const SyncPlan::Step& step : plan.steps) rows = std::max(rows, step.row);
+    std::vector<char> written(static_cast<std::size_t>(rows) + 1, 0);
     std::vector<char> last(plan.steps.size(), 0);
     for (std::size_t i = plan.steps.size(); i-- > 0;) {
         char& row = written[static_cast<std::size_t>(plan.steps[i].row)];
         last[i] = !row;
         row = 1;
     }
-    table.reserve(table.rowCount() + adds);
+    table.reserve(rows + 1);
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         const SyncPlan::Step& step = plan.steps[i];
-        if (step.adds) table.appendRow();
+        if (step.row > table.absenceCount()) table.appendRow();  // the row is added for this line
         if (!last[i]) continue;
-        const std::string_view line = step.line;
-        const std::string_view code = FieldOf(line, report::kTwoCharCode);
+        const RecordFields& fields = plan.fields[step.fields];
+        const std::string_view code = fields.code.view();
         RowCells cells;
         if (step.row > existing) {
             cells[kTwoCharCode] = code;
-            cells[kCrewType] = step.pilot ? kPilot : kCabin;
+            cells[kCrewType] = fields.pilot ? kPilot : kCabin;
             cells[kHardTime] = "00:00";
             cells[kDisplayInZoroZod] = IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y";
         } else {
             cells = table.cells(step.row);
         }
-        const std::string_view description = DescriptionOf(line);
-        const std::string onTime = TimeCell(FieldOf(line, report::kOnTime), "12:00");
-        const std::string offTime = TimeCell(FieldOf(line, report::kOffTime), "12:01");
-        const std::string credit = CreditCell(FieldOf(line, report::kCredit));
-        const std::string_view duty = line[report::kDutyMark - 1] == 'D' ? "Y" : "N";
-        cells[kThreeCharCode] = FieldOf(line, report::kThreeCharCode);
+        const std::string_view description = fields.description.view();
+        const std::string onTime = TimeCell(fields.onTime.view(), "12:00");
+        const std::string offTime = TimeCell(fields.offTime.view(), "12:01");
+        const std::string credit = CreditCell(fields.credit.view());
+        const std::string_view duty = fields.dutyMark == 'D' ? "Y" : "N";
+        cells[kThreeCharCode] = fields.three.view();
         cells[kDescription] = description;
         cells[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
         cells[kOnTime] = onTime;
@@ -219,17 +256,16 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
         cells[kCarsDuty] = duty;
         table.setCells(step.row, cells);
     }
+    plan.steps = {};
+    plan.fields = {};
 
     // The deletion pass: a row stays while a record line carries its 2-char
     // code and the first letter of its crew type. A missing crew type mark
     // or crew type letter is no match.
     // The pairs the records carry, by their numbers: one bit each.
     std::vector<std::uint64_t> carried(kCarriedKeys / 64, 0);
-    for (const std::string_view line : plan.records) {
-        if (!CharAt(line, report::kCrewMark)) continue;
-        const std::uint32_t key = *CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), line[report::kCrewMark - 1]);
-        carried[key / 64] |= std::uint64_t{1} << (key % 64);
-    }
+    for (const std::uint32_t key : plan.carried) carried[key / 64] |= std::uint64_t{1} << (key % 64);
+    plan.carried = {};
     const int n = table.absenceCount();
     std::vector<char> keep(static_cast<std::size_t>(n) + 1, 1);
     bool anyKept = false;
@@ -248,13 +284,17 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
         keep[static_cast<std::size_t>(r)] = 0;
     }
     table.removeRows(keep);
-    plan.steps.clear();
-    plan.records.clear();
 }
 
 SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath, AbsenceTable& table,
                            SyncLog& log) {
-    SyncPlan plan = PlanSync(lines, reportPath, table);
+    std::size_t at = 0;
+    const auto next = [&](std::string_view& line) {
+        if (at == lines.size()) return false;
+        line = lines[at++];
+        return true;
+    };
+    SyncPlan plan = Plan(next, reportPath, table);
     if (plan.outcome == SyncOutcome::Done) ApplySync(plan, table);
     log = std::move(plan.log);
     return plan.outcome;

@@ -9,7 +9,12 @@
 
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
+#include "sync/TransactionReport.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,27 +64,64 @@ enum class SyncOutcome {
     Error,     // the report broke off the merge: the log holds what was written up to there
 };
 
+// A field of a record line, as far as the line has it: at most N bytes,
+// held in place.
+template <std::size_t N>
+class FieldText {
+public:
+    void assign(std::string_view text) {
+        size_ = static_cast<std::uint8_t>(std::min(text.size(), N));
+        std::copy_n(text.data(), size_, bytes_.data());
+    }
+    std::string_view view() const { return {bytes_.data(), size_}; }
+
+private:
+    std::array<char, N> bytes_{};
+    std::uint8_t size_ = 0;
+};
+
+// What a loaded record line gives the row it writes: the fields the merge
+// takes from it, so that the report's text need not outlive the plan.
+struct RecordFields {
+    FieldText<report::kThreeCharCode.length> three;
+    FieldText<report::kTwoCharCode.length> code;
+    FieldText<report::kDescription.length> description;  // without its trailing blanks (DescriptionOf)
+    FieldText<report::kCredit.length> credit;
+    FieldText<report::kOnTime.length> onTime;
+    FieldText<report::kOffTime.length> offTime;
+    char dutyMark = ' ';
+    bool pilot = false;
+};
+
 // What the merge pass will do, worked out against a table that it leaves alone.
 struct SyncPlan {
     SyncOutcome outcome = SyncOutcome::Error;
     SyncLog log;
 
     struct Step {
-        std::string_view line;  // a loaded record line, pointing into the report's text
-        int row;                // the absence row it writes
-        bool adds;              // the row is appended for it (as row `row`)
-        bool pilot;
+        int row;               // the absence row a loaded record line writes; one beyond the table's is appended
+        std::uint32_t fields;  // its row's entry in `fields`
     };
-    std::vector<Step> steps;
-    std::vector<std::string_view> records;  // every record line, loaded or not
+    std::vector<Step> steps;  // one for each loaded record line, in report order
+    // One entry for each row written: the fields of the last line that
+    // writes it, the only line whose cells the row keeps.
+    std::vector<RecordFields> fields;
+    // The pair of a 2-char code and a crew type letter that each record
+    // line with a crew type mark carries, loaded or not, by its number.
+    std::vector<std::uint32_t> carried;
 };
 
-// Plans a run over the report's lines. `reportPath` names the report in the
-// log's first line. The plan points into `lines`, which must outlive it.
-SyncPlan PlanSync(const std::vector<std::string_view>& lines, std::string_view reportPath, const AbsenceTable& table);
+// Plans a run over the report's text, whose lines are those of LineReader.
+// `reportPath` names the report in the log's first line. The plan holds what
+// it needs of the lines: the text need not outlive it. `done`, when given,
+// is told now and then how many of the text's first bytes the plan is done
+// with (they may go at once).
+SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
+                  const std::function<void(std::size_t bytes)>& done = {});
 
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.
+// The plan keeps only its log.
 void ApplySync(SyncPlan& plan, AbsenceTable& table);
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome

@@ -9,13 +9,16 @@
 namespace zorozod {
 
 SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table) {
+    FileBytes report;
     try {
-        report_ = ReadWholeFile(reportPath, nullptr, LinesStartingWith(kReportMarker));
+        report = ReadWholeFileBytes(reportPath, LinesStartingWith(kReportMarker));
     } catch (const ZoroZodError& e) {
         unreadable_ = e.reason().empty() ? "cannot be read" : e.reason();
         return;  // the error path, with an empty log
     }
-    plan_ = PlanSync(SplitLines(report_), reportPath, table);
+    // The plan keeps what it needs of the report's lines: the text goes as
+    // it is planned, the part planned first.
+    plan_ = PlanSync(report.view(), reportPath, table, [&report](std::size_t bytes) { report.release(bytes); });
 }
 
 void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validateAllRows) {

@@ -15,10 +15,9 @@ public:
     // Reads the report whole (one that cannot be read takes the error path,
     // with an empty log; one whose first line is not the marker is not read
     // beyond it) and plans the run against `table`, which stays as it is.
+    // The report's text is given back as it is planned; the run keeps only
+    // the plan.
     SyncRun(const std::string& reportPath, const AbsenceTable& table);
-    // The plan points into the report's text: a run is neither copied nor moved.
-    SyncRun(const SyncRun&) = delete;
-    SyncRun& operator=(const SyncRun&) = delete;
 
     SyncOutcome outcome() const { return plan_.outcome; }
     // Why the report could not be read; empty when it was read.
@@ -33,7 +32,6 @@ public:
     void complete(AbsenceTable& table, const std::function<void()>& validateAllRows);
 
 private:
-    std::string report_;
     SyncPlan plan_;
     std::string unreadable_;
 };
