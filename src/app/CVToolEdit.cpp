@@ -52,10 +52,10 @@ QIcon SignIcon(bool plus, const QColor& colour) {
 }
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    // The style's picture, read from its files at every size it has, only where the theme has none.
+    // The style's picture only where the theme has none.
     return LazyIcon([name, fallback] {
         const QString themed = QString::fromLatin1(name);
-        return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QApplication::style()->standardIcon(fallback);
+        return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : StyleIcon(fallback);
     });
 }
 
