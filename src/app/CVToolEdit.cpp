@@ -52,10 +52,10 @@ QIcon SignIcon(bool plus, const QColor& colour) {
 }
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    // The style's picture, read from its files at every size it has, only where the theme has none.
+    // The style's picture only where the theme has none.
     return LazyIcon([name, fallback] {
         const QString themed = QString::fromLatin1(name);
-        return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QApplication::style()->standardIcon(fallback);
+        return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : StyleIcon(fallback);
     });
 }
 
@@ -286,6 +286,11 @@ void TCVToolBoxEdit::buildWindow() {
     model_ = std::make_unique<AbsenceGridModel>(document_);
     AbsGrid = new AbsenceGrid(this);
     AbsGrid->setObjectName(QStringLiteral("AbsGrid"));
+    // The headings' breadths first: the grid then measures none of their texts.
+    QHeaderView* headings = AbsGrid->horizontalHeader();
+    QHeaderView* fixedColumn = AbsGrid->verticalHeader();
+    headings->setFixedHeight(kRowHeight);
+    fixedColumn->setFixedWidth(kColumnWidths[kThreeCharCode]);
     AbsGrid->setModel(model_.get());
     connect(AbsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -302,22 +307,18 @@ void TCVToolBoxEdit::buildWindow() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     AbsGrid->setPalette(palette);
 
-    QHeaderView* headings = AbsGrid->horizontalHeader();
     // The columns can be widened by dragging a heading's border; every start has the designed widths.
     headings->setSectionResizeMode(QHeaderView::Interactive);
     headings->setSectionsClickable(false);
     headings->setHighlightSections(false);
-    headings->setFixedHeight(kRowHeight);
     for (int c = 0; c < model_->columnCount(); ++c)
         AbsGrid->setColumnWidth(c, kColumnWidths[static_cast<std::size_t>(AbsenceGridModel::tableColumn(c))]);
 
     // The fixed first column: it shows the 3-char codes, stays in view, is
     // never selected, and moves a row when its cell is dragged elsewhere.
-    QHeaderView* fixedColumn = AbsGrid->verticalHeader();
     fixedColumn->setSectionResizeMode(QHeaderView::Fixed);
     fixedColumn->setDefaultSectionSize(kRowHeight);
     fixedColumn->setMinimumSectionSize(kRowHeight);
-    fixedColumn->setFixedWidth(kColumnWidths[kThreeCharCode]);
     fixedColumn->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     fixedColumn->setSectionsClickable(false);
     fixedColumn->setHighlightSections(false);

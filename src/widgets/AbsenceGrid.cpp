@@ -1,11 +1,44 @@
 #include "widgets/AbsenceGrid.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
 
 namespace zorozod {
+
+namespace {
+
+// The view asks its headings for their size hint only for their breadth,
+// which it keeps between their least and greatest; QHeaderView's hint
+// measures the text of up to 200 headings, in bold, loading a bold font
+// besides that of the window. Of fixed breadth, that is the hint.
+class FixedBreadthHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), maximumHeight()};
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {maximumWidth(), defaultSectionSize()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+}  // namespace
+
+AbsenceGrid::AbsenceGrid(QWidget* parent) : QTableView(parent) {
+    // The headings the view makes itself, but for their size hint.
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* headings = new FixedBreadthHeader(orientation, this);
+        headings->setSectionsClickable(true);
+        headings->setHighlightSections(true);
+        if (orientation == Qt::Horizontal) setHorizontalHeader(headings);
+        else setVerticalHeader(headings);
+    }
+}
 
 void AbsenceGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) QTableView::mousePressEvent(event);

@@ -3,6 +3,9 @@
 // other buttons leave it alone. A double click counts as a second press.
 // Home and End go to the first and the last row, as the other keys go by rows;
 // Return and Enter reach `editKeyPressed`.
+// A heading row or column given a fixed breadth (setFixedHeight of the
+// headings, setFixedWidth of the fixed first column) is that broad without
+// measuring its headings' texts.
 #pragma once
 
 #include <QTableView>
@@ -12,7 +15,7 @@ namespace zorozod {
 class AbsenceGrid : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit AbsenceGrid(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, const QPoint& position);

@@ -1,5 +1,6 @@
 #include "widgets/Look.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QMenu>
@@ -108,9 +109,46 @@ private:
     std::optional<QIcon> icon_;
 };
 
+// The style's whole icon, made only when it is asked for a size other than
+// that of the style's one picture at a device pixel ratio of 1.
+class StyleIconEngine : public LazyIconEngine {
+public:
+    explicit StyleIconEngine(QStyle::StandardPixmap which)
+        : LazyIconEngine([which] { return QApplication::style()->standardIcon(which); }), which_(which) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (const QIcon* one = picture(size)) return one->pixmap(size, 1.0, mode, state);
+        return LazyIconEngine::pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        if (qFuzzyCompare(scale, 1.0)) return pixmap(size, mode, state);
+        return LazyIconEngine::scaledPixmap(size, mode, state, scale);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return picture(size) ? size : LazyIconEngine::actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new StyleIconEngine(*this); }
+
+private:
+    // The style's one picture as an icon where it has `size`, else none.
+    const QIcon* picture(const QSize& size) {
+        if (!picture_) {
+            const QPixmap one = QApplication::style()->standardPixmap(which_);
+            pictureSize_ = one.size();
+            picture_ = qFuzzyCompare(one.devicePixelRatio(), 1.0) ? QIcon(one) : QIcon();
+        }
+        return !picture_->isNull() && size == pictureSize_ ? &*picture_ : nullptr;
+    }
+    QStyle::StandardPixmap which_;
+    std::optional<QIcon> picture_;
+    QSize pictureSize_;
+};
+
 }  // namespace
 
 QIcon LazyIcon(std::function<QIcon()> make) { return QIcon(new LazyIconEngine(std::move(make))); }
+
+QIcon StyleIcon(QStyle::StandardPixmap which) { return QIcon(new StyleIconEngine(which)); }
 
 QFont WindowFont(int points) {
     QFont font;

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
+#include <QStyle>
 
 #include <functional>
 #include <initializer_list>
@@ -31,6 +32,12 @@ void KeepFocusOffButtons(QToolBar* bar);
 // anything else before a window is first painted, and most icons (a menu's,
 // the window's on platforms that ask for it late or never) are not needed then.
 QIcon LazyIcon(std::function<QIcon()> make);
+
+// The style's standard picture `which`: the style reads every size it has of
+// it from its files to make its icon, where a tool bar's button or a menu's
+// item needs one, the size of the style's own pixmap of it (at a device pixel
+// ratio of 1, the same picture); the icon is made only for the other sizes.
+QIcon StyleIcon(QStyle::StandardPixmap which);
 
 // MS Sans Serif, the font of every window.
 QFont WindowFont(int points = 8);

@@ -3,8 +3,10 @@
 #include "widgets/Look.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -73,6 +75,7 @@ TEST_F(MainWindowTest, TheWindowIsMadeAsDesigned) {
         widths.push_back(Control<AbsenceGrid>(&w, "AbsGrid")->columnWidth(c));
     EXPECT_EQ(widths, (std::vector<int>{64, 40, 64, 160, 64, 64, 64, 64, 64, 64, 80, 100, 900}));
     EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->horizontalHeader()->height(), 20);
     EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(Control<AbsenceGrid>(&w, "AbsGrid")->selectionBehavior(), QAbstractItemView::SelectRows);
     // the caption buttons drop down the menu tree
@@ -134,6 +137,28 @@ TEST(LazyIconTest, IsMadeWhenFirstDrawnAndDrawsAsTheIconItMakes) {
     }
     EXPECT_EQ(lazy.availableSizes(), made.availableSizes());
     EXPECT_EQ(making, 1);
+}
+
+// The style's picture drawn from its one pixmap looks as the style's whole
+// icon, in every mode and state, at that pixmap's size and at any other.
+TEST(StyleIconTest, DrawsAsTheStylesIconInEveryModeAndState) {
+    for (const auto which : {QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
+                             QStyle::SP_DriveFDIcon, QStyle::SP_MessageBoxInformation, QStyle::SP_ArrowBack}) {
+        const QIcon whole = QApplication::style()->standardIcon(which), drawn = StyleIcon(which);
+        for (const auto& [side, ratio] : {std::pair{16, 1.0}, {16, 2.0}, {24, 1.0}, {32, 1.0}}) {
+            for (const auto mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                for (const auto state : {QIcon::Off, QIcon::On}) {
+                    const QPixmap want = whole.pixmap(QSize(side, side), ratio, mode, state);
+                    const QPixmap got = drawn.pixmap(QSize(side, side), ratio, mode, state);
+                    EXPECT_FALSE(got.isNull()) << which << ": " << side << " at " << ratio;
+                    EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio()) << which << ": " << side;
+                    EXPECT_EQ(got.toImage(), want.toImage())
+                        << which << ": " << side << " at " << ratio << ", mode " << mode << ", state " << state;
+                }
+            }
+        }
+        EXPECT_EQ(drawn.availableSizes(), whole.availableSizes()) << which;
+    }
 }
 
 TEST_F(MainWindowTest, AFullStoreReopensTheLastFileWithoutValidating) {
