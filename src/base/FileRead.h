@@ -105,9 +105,9 @@ private:
     std::size_t released_ = 0;  // the first bytes given back
 };
 
-// Reads a whole file as ReadWholeFile does, without a stamp, into memory
-// that is not filled first.
-FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules = {});
+// Reads a whole file as ReadWholeFile does, into memory that is not filled
+// first.
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules = {}, FileStamp* stamp = nullptr);
 
 // A regular file read a piece at a time, by the rules of ReadWholeFile:
 // the same refusals and errors when it is opened, a file larger than memory

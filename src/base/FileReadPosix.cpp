@@ -95,8 +95,8 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
     return ReadWhole<std::string>(path, stamp, rules);
 }
 
-FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
-    return ReadWhole<FileBytes>(path, nullptr, rules);
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules, FileStamp* stamp) {
+    return ReadWhole<FileBytes>(path, stamp, rules);
 }
 
 struct FilePieces::Open {

@@ -127,8 +127,8 @@ std::string ReadWholeFile(const std::string& path, FileStamp* stamp, const TextR
 }
 
 // Read straight into its room: a file is never held twice.
-FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules) {
-    return ReadWhole<FileBytes>(path, nullptr, rules);
+FileBytes ReadWholeFileBytes(const std::string& path, const TextRules& rules, FileStamp* stamp) {
+    return ReadWhole<FileBytes>(path, stamp, rules);
 }
 
 struct FilePieces::Open {

@@ -68,8 +68,10 @@ std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* st
     return ReadOrSayWhy(path, [&] { return ReadWholeFile(path, stamp, rules); });
 }
 
-std::optional<FileBytes> ReadTextOrSay(const std::string& path) {
-    return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, LinesStartingWith(kToolBoxSignature)); });
+std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp) {
+    TextRules rules = LinesStartingWith(kToolBoxSignature);
+    rules.digest = false;  // the tool's stamps tell only which file was read
+    return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, rules, stamp); });
 }
 
 bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check) {
@@ -83,7 +85,7 @@ bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& c
 }
 
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {
-    std::optional<std::string> bytes = ReadBytesOrSay(path, stamp);
+    std::optional<FileBytes> bytes = ReadTextOrSay(path, stamp);
     if (!bytes) return std::nullopt;
     ToolBoxRows rows(std::move(*bytes));
     if (!LoadedOrSay(path, rows.outcome(), "")) return std::nullopt;

@@ -41,8 +41,8 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp 
 // beyond it: the bytes then give the Refused outcome. Lets std::bad_alloc
 // through for a file larger than memory can hold.
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp = nullptr);
-// The same bytes, in memory not filled first, for a reader that needs no stamp.
-std::optional<FileBytes> ReadTextOrSay(const std::string& path);
+// The same bytes, in memory not filled first.
+std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // Checks the toolbox FILE as it reads it a piece at a time, into `check`;
 // when it cannot be read, says so and gives false.
 bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check);

@@ -56,7 +56,7 @@ void ToolBoxValidation::add(const std::array<std::string_view, kColumnCount>& ce
     check_.add(rowCells);
 }
 
-ToolBoxRows::ToolBoxRows(std::string bytes) : text_(std::move(bytes)) {
+ToolBoxRows::ToolBoxRows(FileBytes bytes) : text_(std::move(bytes)) {
     const char* const start = text_.data();
     outcome_ = ScanToolBoxText(
         text_, [&](std::int64_t rows) { rows_.reserve(static_cast<std::size_t>(rows)); },

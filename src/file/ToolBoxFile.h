@@ -123,7 +123,7 @@ private:
 // text is held once, and each row costs a word besides its bytes.
 class ToolBoxRows {
 public:
-    explicit ToolBoxRows(std::string bytes);
+    explicit ToolBoxRows(FileBytes bytes);
 
     // The rows are meaningful only when Loaded.
     ToolBoxReadOutcome outcome() const { return outcome_; }
@@ -146,7 +146,7 @@ private:
     struct Row {
         std::size_t start, errors;  // where its first line and its Errors line begin
     };
-    std::string text_;
+    FileBytes text_;
     std::vector<Row> rows_;
     ToolBoxReadOutcome outcome_;
 };
