@@ -129,15 +129,15 @@ public:
 
 private:
     struct Open;  // the file as the system has it open
-    // Up to `room` bytes as the file has them; 0 at its end.
-    std::size_t readFile(char* to, std::size_t room);
-    std::unique_ptr<Open> file_;
-    std::string path_;
-    std::uint64_t size_ = 0;
     // Reads the first bytes when the rules have them decide, and refuses a
     // file larger than memory; the platform's open calls it.
     void start(const TextRules& rules);
+    // Up to `room` bytes as the file has them; 0 at its end.
+    std::size_t readFile(char* to, std::size_t room);
 
+    std::unique_ptr<Open> file_;
+    std::string path_;
+    std::uint64_t size_ = 0;
     std::string first_;  // bytes read to decide, handed out before the rest
     std::size_t firstTaken_ = 0;
     bool endsAtNul_ = false;

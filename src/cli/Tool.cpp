@@ -60,23 +60,26 @@ auto ReadOrSayWhy(const std::string& path, Read&& read) -> std::optional<decltyp
     }
 }
 
+// How the tool reads a toolbox: its stamps tell only which file was read.
+TextRules ToolBoxRules() {
+    TextRules rules = LinesStartingWith(kToolBoxSignature);
+    rules.digest = false;
+    return rules;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
-    TextRules rules = LinesStartingWith(kToolBoxSignature);
-    rules.digest = false;  // the tool's stamps tell only which file was read
-    return ReadOrSayWhy(path, [&] { return ReadWholeFile(path, stamp, rules); });
+    return ReadOrSayWhy(path, [&] { return ReadWholeFile(path, stamp, ToolBoxRules()); });
 }
 
 std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp) {
-    TextRules rules = LinesStartingWith(kToolBoxSignature);
-    rules.digest = false;  // the tool's stamps tell only which file was read
-    return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, rules, stamp); });
+    return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, ToolBoxRules(), stamp); });
 }
 
 bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check) {
     const auto read = [&] {
-        FilePieces file(path, LinesStartingWith(kToolBoxSignature));
+        FilePieces file(path, ToolBoxRules());
         FileLines lines(file);
         check.emplace(lines, file.size());
         return true;

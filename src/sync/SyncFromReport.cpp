@@ -148,9 +148,9 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
         const auto first = CharAt(line, 1);
         if (!first) return plan;  // an empty line in the record block
         if (*first == '#') break;
-        if (const auto crewMark = CharAt(line, report::kCrewMark))
-            plan.carried.push_back(*CarriedKeyNumber(FieldOf(line, report::kTwoCharCode), *crewMark));
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
+        const auto crewMark = CharAt(line, report::kCrewMark);
+        if (crewMark) plan.carried.push_back(*CarriedKeyNumber(code, *crewMark));
         if (code == "  ") {
             plan.log.addIgnored("No 2 Char Code. Ignoring Line ", line);
             continue;
@@ -161,7 +161,6 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
             plan.log.addIgnored("Reserve Code.   Ignoring Line ", line);
             continue;
         }
-        const auto crewMark = CharAt(line, report::kCrewMark);
         if (!crewMark) return plan;
         const bool pilot = *crewMark == 'P';
         const std::uint32_t key = *MergeKeyNumber(code, pilot ? kPilot : kCabin);
