@@ -8,6 +8,12 @@
 #include <filesystem>
 #include <random>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zorozod {
 namespace {
 
@@ -207,6 +213,70 @@ TEST(CliExchange, AResultIsNeverWrittenOverItsOwnInput) {
     const auto sync = RunProgram({kExe, "sync", "list.box", report, "-o", "list.box"}, -1, 0, folder);
     EXPECT_EQ(sync.exitCode, 0) << sync.err;
     EXPECT_EQ(ReadToolBoxFile(folder + "/list.box").outcome, ToolBoxReadOutcome::Loaded);
+}
+
+// export writes the CSV as it reads the toolbox. A file found, at its end,
+// not to be a toolbox leaves nothing written anywhere (no new file, the old
+// one as it was, nothing to a FIFO's reader) and is told as when it is read
+// whole, before anything that OUT itself would have been told; a write that
+// fails part-way is told once the toolbox is known to be good.
+TEST(CliExchange, ExportWritesNothingOfAFileFoundNotToBeAToolboxAtItsEnd) {
+    test::TempDir dir;
+    AbsenceTable table;
+    for (int i = 0; i < 5000; ++i) table.appendRow(test::ValidRow("A" + std::to_string(i % 90 + 10), "L"));
+    WriteToolBoxFile(dir.file("good.box"), table, "d");
+    const std::string good = test::ReadFile(dir.file("good.box"));  // about 250 KB, a CSV of many pieces
+    const std::string cut = good.substr(0, good.size() - 200);
+    test::WriteFile(dir.file("no end.box"), cut);                       // refused: no end marker
+    test::WriteFile(dir.file("short.box"), cut + "\r\nEndOfFile\r\n");  // damaged: fewer rows than counted
+    test::WriteFile(dir.file("kept.csv"), "the old list");
+    const std::vector<std::string> files = {"good.box", "kept.csv", "no end.box", "short.box"};
+    for (const std::string bad : {"no end.box", "short.box"}) {
+        SCOPED_TRACE(bad);
+        const std::string input = dir.file(bad);
+        const auto whole = RunProgram({kExe, "export", input});  // to standard output: read whole first
+        ASSERT_EQ(whole.exitCode, 2);
+        ASSERT_NE(whole.err, "");
+        ASSERT_EQ(whole.out, "");
+        struct Case {
+            std::string out;
+            long fileSizeLimit;
+        };
+        for (const Case& c : {Case{dir.file("new.csv"), -1}, Case{dir.file("kept.csv"), -1}, Case{input, -1},
+                              Case{dir.file("none/new.csv"), -1}, Case{dir.file("new.csv"), 1 << 16}}) {
+            const auto result = RunProgram({kExe, "export", input, "-o", c.out}, c.fileSizeLimit);
+            EXPECT_EQ(result.exitCode, 2) << c.out;
+            EXPECT_EQ(result.err, whole.err) << c.out;
+            EXPECT_EQ(dir.entries(), files) << c.out;
+            EXPECT_EQ(test::ReadFile(dir.file("kept.csv")), "the old list");
+            EXPECT_EQ(test::ReadFile(input), bad == "short.box" ? cut + "\r\nEndOfFile\r\n" : cut);
+        }
+#ifndef _WIN32
+        // A FIFO's reader is given the CSV only once it is whole: here nothing.
+        const std::string fifo = dir.file("pipe.csv");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        // (A CSV handed on as it is made fills the FIFO and waits: stopped after 20 s.)
+        const auto result = RunProgram({kExe, "export", input, "-o", fifo}, -1, 20);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, whole.err);
+        char byte = 0;
+        EXPECT_EQ(::read(reader, &byte, 1), 0) << "the reader was given a part of a CSV";
+        ::close(reader);
+        std::filesystem::remove(fifo);
+#endif
+    }
+    // The good file: what stops the write is told, and nothing is left of it.
+    const auto limited = RunProgram({kExe, "export", dir.file("good.box"), "-o", dir.file("new.csv")}, 1 << 16);
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_EQ(limited.err.rfind("Stream write error\nzorozod: cannot write '" + dir.file("new.csv") + "': ", 0), 0u)
+        << limited.err;
+    EXPECT_EQ(dir.entries(), files);
+    const auto written = RunProgram({kExe, "export", dir.file("good.box"), "-o", dir.file("new.csv")});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(test::ReadFile(dir.file("new.csv")), RunProgram({kExe, "export", dir.file("good.box")}).out);
 }
 
 TEST(CliCheck, JsonGivesOneObjectForEachFaultyRow) {

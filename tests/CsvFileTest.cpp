@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "base/CodePage.h"
+#include "base/FileRead.h"
+#include "file/ToolBoxFile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,70 @@ TEST(CsvFile, LineEndsAndTheLastLineAreTakenAsSpreadsheetsWriteThem) {
         const AbsenceTable& table = std::get<AbsenceTable>(read);
         ASSERT_EQ(table.absenceCount(), 1);
         EXPECT_EQ(table.cell(1, kDescription), "a \"b\"");
+    }
+}
+
+// Gathers what a maker hands on.
+struct TextSink final : ByteSink {
+    std::string text;
+    void write(std::string_view piece) override { text.append(piece); }
+};
+
+// A toolbox read a piece at a time gives, as its rows come, the CSV that its
+// whole text gives: cells with commas, quotes, spaces at their ends and bytes
+// beyond ASCII wherever they stand in a row and in a cell, long and short,
+// breaks of each kind; and a text that is not a toolbox (cut short, its rows
+// fewer than its count, cut by a NUL) gives the outcome its whole text gives.
+TEST(CsvFile, AToolboxReadInPiecesGivesTheCsvOfItsWholeText) {
+    std::mt19937 rng(2812);
+    const std::string letters = "abcdefghij0123456789:. ";
+    // A row of plain ASCII (spaces at its cells' ends too), with a byte or
+    // two beyond ASCII and a comma or a quote put anywhere in some rows.
+    auto row = [&] {
+        std::vector<std::string> cells(kColumnCount);
+        for (std::string& cell : cells) {
+            cell.resize(rng() % 41);
+            for (char& c : cell) c = letters[rng() % letters.size()];
+        }
+        auto put = [&](char c) {
+            std::string& cell = cells[rng() % cells.size()];
+            cell.insert(cell.begin() + static_cast<std::ptrdiff_t>(rng() % (cell.size() + 1)), c);
+        };
+        for (unsigned high = rng() % 4; high-- > 1;) put(static_cast<char>(0x80 + rng() % 128));
+        if (rng() % 3 == 0) put(rng() % 2 ? ',' : '"');
+        return cells;
+    };
+    std::vector<std::string> texts;
+    for (const std::string brk : {"\r\n", "\n", "\r"}) {
+        std::string text = "CVToolBox" + brk + "v001" + brk + "d" + brk + "NumItems" + brk + "300" + brk;
+        for (int r = 0; r < 300; ++r) {
+            for (const std::string& cell : row()) text += cell + brk;
+        }
+        texts.push_back(text + "EndOfFile" + brk);
+    }
+    const std::string whole = texts.back();
+    texts.push_back(whole.substr(0, whole.size() / 2));                    // no end marker
+    texts.push_back(whole.substr(0, whole.size() / 2) + "\rEndOfFile\r");  // fewer rows than counted
+    texts.push_back(whole.substr(0, whole.size() / 3) + '\0' + whole);     // a NUL ends the text
+    test::TempDir dir;
+    const std::string path = dir.file("list.box");
+    const TextRules rules = LinesStartingWith("CVToolBox");
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        test::WriteFile(path, texts[t]);
+        const ToolBoxRows rows(ReadWholeFileBytes(path, rules));
+        for (const bool bom : {false, true}) {
+            const std::string expected = rows.outcome() == ToolBoxReadOutcome::Loaded ? FormatCsv(rows, bom) : "";
+            for (const std::size_t piece : {1u, 7u, 64u, 4096u}) {
+                FilePieces file(path, rules);
+                FileLines lines(file, piece);
+                TextSink sink;
+                const ToolBoxReadOutcome outcome = ProduceCsv(lines, file.size(), bom, sink);
+                ASSERT_EQ(outcome, rows.outcome()) << "text " << t << ", pieces of " << piece;
+                if (outcome == ToolBoxReadOutcome::Loaded) {
+                    ASSERT_EQ(sink.text, expected) << "text " << t << ", pieces of " << piece;
+                }
+            }
+        }
     }
 }
 

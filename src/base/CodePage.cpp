@@ -1,6 +1,8 @@
 #include "base/CodePage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zorozod {
 
@@ -49,6 +51,10 @@ void AppendCellAsUtf8(std::string_view cell, std::string& out) {
     while (at < cell.size()) {
         // A run of ASCII bytes is its own UTF-8.
         std::size_t end = at;
+        for (std::uint64_t word = 0; end + 8 <= cell.size(); end += 8) {  // eight bytes a step
+            std::memcpy(&word, cell.data() + end, 8);
+            if (word & 0x8080808080808080ULL) break;
+        }
         while (end < cell.size() && static_cast<unsigned char>(cell[end]) < 0x80) ++end;
         out.append(cell.data() + at, end - at);
         if (end == cell.size()) break;

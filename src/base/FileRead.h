@@ -123,6 +123,9 @@ public:
 
     // The file's length when it was opened.
     std::uint64_t size() const { return size_; }
+    // Which file it is, as it was opened: its identity, size and time,
+    // without a digest of its bytes.
+    const FileStamp& identity() const { return identity_; }
     // Up to `room` next bytes into `to`; 0 once the text has ended. Throws
     // ZoroZodError "Cannot read file <path>".
     std::size_t read(char* to, std::size_t room);
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<Open> file_;
     std::string path_;
     std::uint64_t size_ = 0;
+    FileStamp identity_;
     std::string first_;  // bytes read to decide, handed out before the rest
     std::size_t firstTaken_ = 0;
     bool endsAtNul_ = false;

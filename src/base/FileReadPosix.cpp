@@ -107,6 +107,7 @@ FilePieces::FilePieces(const std::string& path, const TextRules& rules) : file_(
     struct stat st {};
     file_->file = OpenForReading(path, st);
     size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = StampOf(st, 0);
     start(rules);
 }
 

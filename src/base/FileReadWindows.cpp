@@ -86,6 +86,15 @@ File OpenOrThrow(const std::string& path) {
     return file;
 }
 
+// Which file an open file is: its volume and its index on the volume.
+void TakeIdentity(std::FILE* file, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file))), &info)) {
+        stamp.device = info.dwVolumeSerialNumber;
+        stamp.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    }
+}
+
 // ReadWholeFile into a std::string or FileBytes.
 template <class Bytes>
 Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rules) {
@@ -111,11 +120,7 @@ Bytes ReadWhole(const std::string& path, FileStamp* stamp, const TextRules& rule
         ::_fstat64(::_fileno(file.get()), &st);
         *stamp = StampOf(st, rules.digest ? DigestOf(std::string_view(bytes)) : 0);
         stamp->upToNul = rules.endsAtNul;
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get()))), &info)) {
-            stamp->device = info.dwVolumeSerialNumber;
-            stamp->inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-        }
+        TakeIdentity(file.get(), *stamp);
     }
     return bytes;
 }
@@ -140,6 +145,8 @@ FilePieces::FilePieces(const std::string& path, const TextRules& rules)
     struct _stat64 st {};
     ::_fstat64(::_fileno(file_->file.get()), &st);
     size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = StampOf(st, 0);
+    TakeIdentity(file_->file.get(), identity_);
     start(rules);
 }
 

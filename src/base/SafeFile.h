@@ -15,6 +15,10 @@ namespace zorozod {
 enum class WriteTargets {
     RegularOnly,  // the editor: anything else is "Cannot create file"
     StreamsToo,   // the tool: a character device or a FIFO is written as a stream
+    // The same, but a stream is given the content only once it is made
+    // whole: a content whose making may fail at its end (it throws) then
+    // leaves nothing anywhere, as in a file.
+    StreamsWhole,
 };
 
 // Who may reach a file: enough to give a copy no more access than it.

@@ -471,8 +471,9 @@ FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets tar
         if (const auto stamp = f.replaceByRename(content)) return *stamp;
         return f.writeInPlace(content);
     }
-    if (targets == WriteTargets::StreamsToo && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        f.writeStream(content);
+    if (targets != WriteTargets::RegularOnly && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        std::string held;
+        f.writeStream(targets == WriteTargets::StreamsWhole ? WriteContent{content.whole(held)} : content);
         return {};
     }
     CannotCreate(f.path, S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");

@@ -196,7 +196,7 @@ FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets tar
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing.valid()) CannotCreate(path);
         if (::GetFileType(existing.handle()) != FILE_TYPE_DISK) {
-            if (targets != WriteTargets::StreamsToo) CannotCreate(path);
+            if (targets == WriteTargets::RegularOnly) CannotCreate(path);
             WindowsFile stream(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!stream.valid()) CannotCreate(path);

@@ -119,6 +119,16 @@ int Diff(const std::string& beforePath, const std::string& afterPath, bool error
 }
 
 int Export(const std::string& path, const std::string& out, bool bom) {
+    // A file is written as the toolbox is read; standard output, which
+    // cannot take back what it is given, once the toolbox is read whole.
+    if (out != "-") {
+        return WriteFromToolBox(
+            path, out,
+            [bom](FileLines& lines, std::uint64_t textBytes, ByteSink& sink) {
+                return ProduceCsv(lines, textBytes, bom, sink);
+            },
+            TextKind::Utf8);
+    }
     FileStamp input;
     const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
     if (!rows) return kExitNotReadable;

@@ -9,6 +9,9 @@
 #include "file/LocaleDates.h"
 #include "usecases/SaveRun.h"
 
+#include <exception>
+#include <optional>
+
 namespace zorozod::tool {
 
 void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
@@ -124,11 +127,15 @@ bool WriteToStandardOutput(const ByteProducer& produce, TextKind kind) {
     return false;
 }
 
+// Whether the input has a fault, which is then said.
+bool InputFaultSaid(const OutputCheck& check) { return check.inputFault && (*check.inputFault)(); }
+
 // Makes `check` on the file found at OUT; false, after saying why, when OUT
 // is not to be written.
 bool CheckOutput(WriteTarget& target, const std::string& out, const OutputCheck& check) {
     if (check.mustNotBe && target.isFile(*check.mustNotBe)) {
-        Say(Quoted(out) + " is the input file; the result is written to another file or to -");
+        if (!InputFaultSaid(check))
+            Say(Quoted(out) + " is the input file; the result is written to another file or to -");
         return false;
     }
     if (check.mustBe && target.exists() && !target.isFile(*check.mustBe))
@@ -139,10 +146,11 @@ bool CheckOutput(WriteTarget& target, const std::string& out, const OutputCheck&
 // Runs a write of OUT; false, after the system's message and the reason,
 // when it fails.
 template <class Writing>
-bool Written(const std::string& out, Writing&& writing) {
+bool Written(const std::string& out, const OutputCheck& check, Writing&& writing) {
     try {
         return writing();
     } catch (const ZoroZodError& e) {
+        if (InputFaultSaid(check)) return false;
         WriteLine(stderr, e.what());
         if (!e.reason().empty()) Say("cannot write " + Quoted(out) + ": " + e.reason());
         return false;
@@ -153,10 +161,10 @@ bool Written(const std::string& out, Writing&& writing) {
 
 bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind kind, const OutputCheck& check) {
     if (out == "-") return WriteToStandardOutput(produce, kind);
-    return Written(out, [&] {
+    return Written(out, check, [&] {
         WriteTarget target(out);
         if (!CheckOutput(target, out, check)) return false;
-        target.replace(produce, WriteTargets::StreamsToo);
+        target.replace(produce, check.inputFault ? WriteTargets::StreamsWhole : WriteTargets::StreamsToo);
         return true;
     });
 }
@@ -174,12 +182,79 @@ bool WriteToolBoxResult(const std::string& out, const ToolBoxProducer& produce, 
         const std::string dateLine = FormatDateLine(time, patterns.shortDate, patterns.longTime);
         return WriteToStandardOutput([&](ByteSink& sink) { produce(dateLine, sink); }, TextKind::Cells);
     }
-    return Written(out, [&] {
+    return Written(out, check, [&] {
         SaveRun run(out);
         if (!CheckOutput(run.target(), out, check)) return false;
         run.writeStreamed(produce, time, patterns, WriteTargets::StreamsToo);
         return true;
     });
+}
+
+namespace {
+
+// Thrown through a write when its input turns out to give no result.
+struct NoResult {};
+
+// Hands pieces on until one cannot be written; that failure is kept, and
+// the pieces after it are dropped, so that the input is still read to its
+// end and its own fault, if any, told first.
+class SinkKeepingFault final : public ByteSink {
+public:
+    explicit SinkKeepingFault(ByteSink& to) : to_(to) {}
+    void write(std::string_view piece) override {
+        if (fault_) return;
+        try {
+            to_.write(piece);
+        } catch (const ZoroZodError&) {
+            fault_ = std::current_exception();
+        }
+    }
+    void rethrow() const {
+        if (fault_) std::rethrow_exception(fault_);
+    }
+
+private:
+    ByteSink& to_;
+    std::exception_ptr fault_;
+};
+
+}  // namespace
+
+int WriteFromToolBox(const std::string& path, const std::string& out, const ProducerOfToolBox& produce, TextKind kind) {
+    std::optional<FilePieces> file;
+    if (!ReadOrSayWhy(path, [&] { return &file.emplace(path, ToolBoxRules()); })) return kExitNotReadable;
+    FileLines lines(*file);
+    std::optional<ToolBoxReadOutcome> outcome;  // once the file is read to its end
+    std::string reason;                         // why it could not be
+    const auto readToEnd = [&](const std::function<ToolBoxReadOutcome()>& read) {
+        try {
+            outcome = read();
+        } catch (const ZoroZodError& e) {
+            outcome = ToolBoxReadOutcome::Error;
+            reason = e.reason().empty() ? "cannot be read" : e.reason();
+        }
+    };
+    bool inputFault = false;
+    const std::function<bool()> sayInputFault = [&] {
+        if (!outcome) {
+            const auto none = [](auto&&...) {};
+            readToEnd([&] { return ScanToolBoxLines(lines, file->size(), none, none); });
+        }
+        inputFault = !LoadedOrSay(path, *outcome, reason);
+        return inputFault;
+    };
+    const ByteProducer result = [&](ByteSink& sink) {
+        SinkKeepingFault kept(sink);
+        readToEnd([&] { return produce(lines, file->size(), kept); });
+        if (*outcome != ToolBoxReadOutcome::Loaded) throw NoResult{};
+        kept.rethrow();
+    };
+    try {
+        if (WriteResult(out, result, kind, {nullptr, &file->identity(), &sayInputFault})) return 0;
+    } catch (const NoResult&) {
+        sayInputFault();
+    }
+    return inputFault ? kExitNotReadable : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

@@ -5,7 +5,9 @@
 #include "cli/Terminal.h"
 #include "file/ToolBoxFile.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,11 @@ std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* sta
 struct OutputCheck {
     const FileStamp* mustBe = nullptr;     // the file read (gone is fine too): the name still leads to it
     const FileStamp* mustNotBe = nullptr;  // the input, which a result never replaces
+    // For a result made as its input is read: says the input's fault, when
+    // it has one, and gives true. It is asked before a failure to write is
+    // said, which is then left unsaid: the input's fault is told first, as
+    // when the input is read before the write begins.
+    const std::function<bool()>* inputFault = nullptr;
 };
 
 // Writes a command's result to OUT whole or not at all (- is standard
@@ -64,6 +71,19 @@ struct OutputCheck {
 // lines: each is written as it is made (to a file under its temporary name,
 // see WriteTarget::replace), so that the result is never held whole.
 bool WriteResult(const std::string& out, const ByteProducer& produce, TextKind kind, const OutputCheck& check = {});
+
+// Makes a result from a toolbox file read a piece at a time, into a sink,
+// as the file's rows come; gives the read's outcome: what was made is the
+// result only when Loaded. Throws ZoroZodError when the file cannot be read.
+using ProducerOfToolBox = std::function<ToolBoxReadOutcome(FileLines& lines, std::uint64_t textBytes, ByteSink& sink)>;
+
+// Writes to OUT (a file, not -), as WriteResult does, the result that
+// `produce` makes as it reads the toolbox FILE a piece at a time, so that
+// neither is held whole: OUT is written only when FILE turns out to be a
+// toolbox that can be read (a stream is given the result once it is whole),
+// and OUT is never FILE. Says why when it is not written; gives the exit
+// status: 0, kExitNotReadable (FILE's fault, said first) or kExitNotWritten.
+int WriteFromToolBox(const std::string& path, const std::string& out, const ProducerOfToolBox& produce, TextKind kind);
 
 // Writes the toolbox `table` as a command's result, as WriteResult writes
 // bytes: saved now, its date line in the user's patterns as the editor takes

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace zorozod {
 
@@ -16,44 +21,62 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether a word holds a byte of the value that `ones` repeats in each byte.
-inline bool HasByte(std::uint64_t word, std::uint64_t ones) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    const std::uint64_t x = word ^ ones;  // a zero byte where the word has it
-    return ((x - kOnes) & ~x & kHighs) != 0;
+// What bytes of a text a CSV must mind.
+struct TextBytes {
+    bool special = false;  // a comma or a quote
+    // Where the first and the last byte beyond ASCII are; the first is the
+    // text's size when there is none.
+    std::size_t firstHigh = 0, lastHigh = 0;
+};
+
+TextBytes BytesOf(std::string_view text) {
+    TextBytes found{false, text.size(), 0};
+    const auto high = [&](std::size_t at) {
+        found.firstHigh = std::min(found.firstHigh, at);
+        found.lastHigh = at;
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i commas = _mm_set1_epi8(','), quotes = _mm_set1_epi8('"');
+    __m128i specials = _mm_setzero_si128();
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        specials = _mm_or_si128(specials, _mm_or_si128(_mm_cmpeq_epi8(bytes, commas), _mm_cmpeq_epi8(bytes, quotes)));
+        if (const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes))) {
+            high(at + static_cast<std::size_t>(std::countr_zero(highs)));
+            high(at + 31 - static_cast<std::size_t>(std::countl_zero(highs)));
+        }
+    }
+    found.special = _mm_movemask_epi8(specials) != 0;
+#endif
+    for (; at < text.size(); ++at) {
+        found.special |= text[at] == ',' || text[at] == '"';
+        if (static_cast<unsigned char>(text[at]) >= 0x80) high(at);
+    }
+    return found;
 }
 
 void AppendCsvCell(std::string_view cell, std::string& out) {
     // Most cells are ASCII with nothing to quote: they are copied whole.
-    // The cell is looked at eight bytes a step.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    std::uint64_t bits = 0;
-    bool special = false;
-    std::size_t at = 0;
-    for (; at + 8 <= cell.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, cell.data() + at, 8);
-        bits |= word;
-        special |= HasByte(word, kOnes * ',') || HasByte(word, kOnes * '"');
-    }
-    for (; at < cell.size(); ++at) {
-        bits |= static_cast<unsigned char>(cell[at]);
-        special |= cell[at] == ',' || cell[at] == '"';
-    }
-    const bool ascii = (bits & 0x8080808080808080ULL) == 0;
-    const bool quoted = special || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
-    if (!quoted) {
-        if (ascii) out += cell;
-        else AppendCellAsUtf8(cell, out);
+    const TextBytes bytes = BytesOf(cell);
+    const bool ascii = bytes.firstHigh == cell.size();
+    const bool special = bytes.special;
+    const bool quote = special && cell.find('"') != std::string_view::npos;
+    const auto append = [&](std::string_view part) {
+        if (ascii) out += part;
+        else AppendCellAsUtf8(part, out);
+    };
+    if (!special && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
+        append(cell);
         return;
     }
     out += '"';
     for (std::size_t at = 0; at < cell.size();) {
-        const std::size_t quote = cell.find('"', at);
-        AppendCellAsUtf8(cell.substr(at, quote - at), out);
-        if (quote == std::string_view::npos) break;
+        const std::size_t next = quote ? cell.find('"', at) : std::string_view::npos;
+        append(cell.substr(at, next - at));
+        if (next == std::string_view::npos) break;
         out += "\"\"";
-        at = quote + 1;
+        at = next + 1;
     }
     out += '"';
 }
@@ -211,26 +234,35 @@ std::string_view CellAt(std::string_view text, std::size_t& at) {
     return {start, length};
 }
 
-// Appends the CSV text of the rows to `out`, calling `full` after each row,
-// so that a caller may hand on what `out` holds.
-template <class Rows, class Full>
-void AppendRows(const Rows& rows, bool bom, std::string& out, Full&& full) {
+void AppendHeadingRecord(bool bom, std::string& out) {
     if (bom) out += kByteOrderMark;
     for (std::size_t c = 0; c < kColumnHeadings.size(); ++c) {
         AppendCsvCell(kColumnHeadings[c], out);
         out += c + 1 < kColumnHeadings.size() ? "," : "\r\n";
     }
+}
+
+// An absence's record: its cells 0 to 11, then its Errors.
+void AppendRecord(const std::string_view* cells, std::string_view errors, std::string& out) {
+    for (std::size_t c = 0; c < kErrors; ++c) {
+        AppendCsvCell(cells[c], out);
+        out += ',';
+    }
+    AppendCsvCell(errors, out);
+    out += "\r\n";
+}
+
+// Appends the CSV text of the rows to `out`, calling `full` after each row,
+// so that a caller may hand on what `out` holds.
+template <class Rows, class Full>
+void AppendRows(const Rows& rows, bool bom, std::string& out, Full&& full) {
+    AppendHeadingRecord(bom, out);
     std::string errors;
     for (int r = 1; r <= rows.absenceCount(); ++r) {
-        const RowCells cells = rows.cells(r);
-        for (const std::string_view cell : cells) {
-            AppendCsvCell(cell, out);
-            out += ',';
-        }
         errors.clear();
         rows.appendErrors(r, errors);
-        AppendCsvCell(errors, out);
-        out += "\r\n";
+        const RowCells cells = rows.cells(r);
+        AppendRecord(cells.data(), errors, out);
         full();
     }
 }
@@ -254,6 +286,43 @@ void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink) {
     Pieces pieces(sink);
     AppendRows(rows, bom, pieces.text(), [&] { pieces.handOnWhenFull(); });
     pieces.handOn();
+}
+
+// The record of a toolbox row's 13 lines, which stand in one text: a row
+// without a comma or a quote (nearly every row) is looked at once, not
+// cell by cell.
+void AppendRecordOfLines(const std::array<std::string_view, kColumnCount>& cells, std::string& out) {
+    const char* const start = cells[0].data();
+    const std::string_view& last = cells[kErrors];
+    const TextBytes row = BytesOf({start, static_cast<std::size_t>(last.data() + last.size() - start)});
+    if (row.special) {
+        AppendRecord(cells.data(), last, out);
+        return;
+    }
+    for (const std::string_view cell : cells) {
+        const bool spaced = !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');  // which is quoted
+        if (spaced) out += '"';
+        const auto at = static_cast<std::size_t>(cell.data() - start);
+        if (at + cell.size() <= row.firstHigh || at > row.lastHigh) out += cell;
+        else AppendCellAsUtf8(cell, out);
+        if (spaced) out += '"';
+        out += ',';
+    }
+    out.back() = '\r';
+    out += '\n';
+}
+
+ToolBoxReadOutcome ProduceCsv(FileLines& lines, std::uint64_t textBytes, bool bom, ByteSink& sink) {
+    Pieces pieces(sink);
+    AppendHeadingRecord(bom, pieces.text());
+    const ToolBoxReadOutcome outcome = ScanToolBoxLines(
+        lines, textBytes, [](std::int64_t) {},
+        [&](const std::array<std::string_view, kColumnCount>& cells) {
+            AppendRecordOfLines(cells, pieces.text());
+            pieces.handOnWhenFull();
+        });
+    if (outcome == ToolBoxReadOutcome::Loaded) pieces.handOn();
+    return outcome;
 }
 
 std::variant<CsvRows, CsvFault> ReadCsvRows(std::string whole) {

@@ -6,6 +6,7 @@
 #include "model/AbsenceTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,9 @@
 
 namespace zorozod {
 
+class FileLines;
 class ToolBoxRows;
+enum class ToolBoxReadOutcome;
 
 // The CSV text of rows 1..N: every cell read as Windows-1252 and written as
 // UTF-8 (see CharacterOfByte: every byte comes back), quoted where it holds
@@ -26,6 +29,10 @@ std::string FormatCsv(const ToolBoxRows& rows, bool bom);
 // The same text handed to `sink` as it is made, in pieces of whole records
 // of about kPieceSize bytes.
 void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink);
+// The same of a toolbox file read a piece at a time (see ScanToolBoxLines)
+// as its rows come: the outcome of the read tells whether what the sink
+// was given is the CSV of a toolbox (Loaded) or to be thrown away.
+ToolBoxReadOutcome ProduceCsv(FileLines& lines, std::uint64_t textBytes, bool bom, ByteSink& sink);
 
 // What is wrong with a CSV text: where (its line, from 1) and what.
 struct CsvFault {
