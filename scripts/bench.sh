@@ -9,8 +9,10 @@
 # Each round runs every command once, in turn; a figure is the median of the
 # rounds (at least 5): CPU seconds (user + system) and peak resident memory
 # from the kernel's accounting of the finished command (wait4), wall seconds.
-# The ratios are of CPU seconds; "x input" is the peak over the sum of the
-# command's input files. It builds into a folder of its own, outside the
+# The ratios are of CPU seconds: "x check" against check of FILE, "x check
+# of its toolboxes" against check of the toolboxes the command itself reads
+# or writes (the synchronised OUT is three times FILE); "x input" is the
+# peak over the sum of the command's input files. It builds into a folder of its own, outside the
 # checkout (ZOROZOD_BENCH_BUILD, default ~/.cache/zorozod-bench-build), so it
 # runs from a read-only one. Run it on a quiet machine; the core and window
 # benchmarks are zorozod_core_bench and zorozod_gui_bench in that folder.
@@ -42,22 +44,25 @@ echo "machine: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), $(np
   "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), Linux $(uname -r)"
 echo "rounds: $rounds (medians)"
 echo
-echo "| command | rows | CPU s | wall s | peak MiB | x wc -l | x reader | x check | x input |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| command | rows | CPU s | wall s | peak MiB | x wc -l | x reader | x check | x check of its toolboxes | x input |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for rows in 100000 1000000; do
   box="$files/dup8-$rows.box" lis="$files/report-$rows.LIS" out="$files/out-$rows.box"
   csv="$files/list-$rows.csv" back="$files/import-$rows.box"
-  # name | inputs (for "x input") | command; sync -o writes OUT, which the
-  # commands after it read, and export writes the CSV that import reads.
+  # name | inputs (for "x input") | the toolboxes it reads or writes (for
+  # "x check of its toolboxes": FILE, OUT or both) | command; sync -o writes
+  # OUT, which the commands after it read, and export writes the CSV that
+  # import reads (import writes OUT again).
   commands=(
-    "wc -l|$box|wc -l $box"
-    "plain C++ reader|$box|$build/bench/zorozod_bench_floor $box"
-    "zorozod check|$box|$exe check $box"
-    "zorozod report|$box|$exe report $box"
-    "zorozod sync -o OUT|$box $lis|$exe sync $box $lis -o $out"
-    "zorozod diff FILE OUT|$box $out|$exe diff $box $out"
-    "zorozod export OUT -o CSV|$out|$exe export $out -o $csv"
-    "zorozod import CSV -o OUT2|$csv|$exe import $csv -o $back"
+    "wc -l|$box||wc -l $box"
+    "plain C++ reader|$box||$build/bench/zorozod_bench_floor $box"
+    "zorozod check|$box|FILE|$exe check $box"
+    "zorozod report|$box|FILE|$exe report $box"
+    "zorozod sync -o OUT|$box $lis|FILE|$exe sync $box $lis -o $out"
+    "zorozod check OUT|$out|OUT|$exe check $out"
+    "zorozod diff FILE OUT|$box $out|FILE OUT|$exe diff $box $out"
+    "zorozod export OUT -o CSV|$out|OUT|$exe export $out -o $csv"
+    "zorozod import CSV -o OUT2|$csv|OUT|$exe import $csv -o $back"
   )
   declare -A cpu=() wall=() peak=()
   for ((round = 0; round < rounds; round++)); do
@@ -74,16 +79,22 @@ for rows in 100000 1000000; do
   floor=$(median "${cpu[wc -l]}")
   reader=$(median "${cpu[plain C++ reader]}")
   check=$(median "${cpu[zorozod check]}")
+  checkOut=$(median "${cpu[zorozod check OUT]}")
   for entry in "${commands[@]}"; do
     name=${entry%%|*}
     inputs=${entry#*|}
+    toolboxes=${inputs#*|}
+    toolboxes=${toolboxes%%|*}
     inputs=${inputs%%|*}
+    own=0
+    [[ " $toolboxes " != *" FILE "* ]] || own=$(awk -v a="$own" -v b="$check" 'BEGIN { print a + b }')
+    [[ " $toolboxes " != *" OUT "* ]] || own=$(awk -v a="$own" -v b="$checkOut" 'BEGIN { print a + b }')
     # shellcheck disable=SC2086
     bytes=$(stat -c %s $inputs | awk '{ s += $1 } END { print s }')
     awk -v name="$name" -v rows="$rows" -v c="$(median "${cpu[$name]}")" -v w="$(median "${wall[$name]}")" \
-      -v k="$(median "${peak[$name]}")" -v f="$floor" -v r="$reader" -v ch="$check" -v b="$bytes" \
-      'BEGIN { printf "| %s | %d | %.3f | %.3f | %.1f | %.1f | %.2f | %.2f | %.2f |\n",
-               name, rows, c, w, k / 1024, c / f, c / r, c / ch, k * 1024 / b }'
+      -v k="$(median "${peak[$name]}")" -v f="$floor" -v r="$reader" -v ch="$check" -v o="$own" -v b="$bytes" \
+      'BEGIN { printf "| %s | %d | %.3f | %.3f | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n",
+               name, rows, c, w, k / 1024, c / f, c / r, c / ch, o > 0 ? sprintf("%.2f", c / o) : "", k * 1024 / b }'
   done
   unset cpu wall peak
 done

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace zorozod {
 namespace {
@@ -181,6 +182,51 @@ TEST(TableDiff, EveryRowIsMatchedAddedOrRemovedOnce) {
         for (const auto& [k, n] : byKey) {
             EXPECT_EQ(n[2], std::max(0, n[0] - n[1])) << k << " removed, round " << round;
             EXPECT_EQ(n[3], std::max(0, n[1] - n[0])) << k << " added, round " << round;
+        }
+    }
+}
+
+// A table that gives its rows' keys as numbers too, as a file's rows do.
+class WithKeyWords final : public DiffSource {
+public:
+    explicit WithKeyWords(const AbsenceTable& table) : table_(table), plain_(table) {}
+    int absenceCount() const override { return plain_.absenceCount(); }
+    RowCells cells(int r) const override { return plain_.cells(r); }
+    std::pair<std::string_view, std::string_view> key(int r) const override { return plain_.key(r); }
+    std::uint32_t keyWord(int r) const override {
+        return KeyWordOf(table_.view(r, kCrewType), table_.view(r, kTwoCharCode));
+    }
+    void appendErrors(int r, std::string& out) const override { plain_.appendErrors(r, out); }
+
+private:
+    const AbsenceTable& table_;
+    DiffSourceOf<AbsenceTable> plain_;
+};
+
+// Rows whose keys are numbered by their words are matched as by their texts,
+// among keys that have no word (other lengths, other crew types) and keys
+// whose words differ in one bit.
+TEST(TableDiff, KeysNumberedByTheirWordsAreMatchedAsByTheirTexts) {
+    std::mt19937 rng(2813);
+    const std::vector<std::string> keys = {
+        "Pilot AL",    "Cabin AL", "Pilot LA", "Pilot AM",       "Pilot A",        "Pilot ALX",      "pilot AL",
+        "Engineer AL", " AL",      "Pilot ",   "Pilot \xFF\xFF", "Cabin \xFF\xFF", "Pilot \x01\xFF", "Pilot \xFF\x01"};
+    auto randomTable = [&](int rows) {
+        AbsenceTable table;
+        for (int r = 0; r < rows; ++r) table.appendRow(Absence(keys[rng() % keys.size()], std::to_string(rng() % 3)));
+        return table;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const AbsenceTable before = randomTable(static_cast<int>(rng() % 40)),
+                           after = randomTable(static_cast<int>(rng() % 40));
+        const TableDiff byTexts = DiffTables(before, after, {true, true});
+        const TableDiff byWords = DiffTables(WithKeyWords(before), WithKeyWords(after), {true, true});
+        ASSERT_EQ(Lines(byWords), Lines(byTexts)) << "round " << round;
+        ASSERT_EQ(byWords.sharedKeys.size(), byTexts.sharedKeys.size()) << "round " << round;
+        for (std::size_t k = 0; k < byTexts.sharedKeys.size(); ++k) {
+            const SharedKey &words = byWords.sharedKeys[k], &texts = byTexts.sharedKeys[k];
+            EXPECT_EQ(std::tie(words.crewType, words.twoCharCode, words.oldCount, words.newCount),
+                      std::tie(texts.crewType, texts.twoCharCode, texts.oldCount, texts.newCount));
         }
     }
 }

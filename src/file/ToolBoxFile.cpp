@@ -59,12 +59,17 @@ void ToolBoxValidation::add(const std::array<std::string_view, kColumnCount>& ce
 ToolBoxRows::ToolBoxRows(FileBytes bytes) : text_(std::move(bytes)) {
     const char* const start = text_.data();
     outcome_ = ScanToolBoxText(
-        text_, [&](std::int64_t rows) { rows_.reserve(static_cast<std::size_t>(rows)); },
+        text_,
+        [&](std::int64_t rows) {
+            rows_.reserve(static_cast<std::size_t>(rows));
+            keyWords_.reserve(static_cast<std::size_t>(rows));
+        },
         [&](const std::array<std::string_view, kColumnCount>& cells) {
             rows_.push_back({static_cast<std::size_t>(cells[0].data() - start),
                              static_cast<std::size_t>(cells[kErrors].data() - start)});
+            keyWords_.push_back(KeyWordOf(cells[kCrewType], cells[kTwoCharCode]));
         });
-    if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {};
+    if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {}, keyWords_ = {};
 }
 
 std::string_view ToolBoxRows::view(int r, int c) const {

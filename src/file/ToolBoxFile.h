@@ -5,6 +5,7 @@
 #include "base/SafeFile.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
+#include "model/TableDiff.h"
 #include "model/TextNumber.h"
 #include "model/Validation.h"
 
@@ -133,8 +134,9 @@ public:
     // Cell c (0 to 12) of absence row r (1..N), and cells 0 to 11.
     std::string_view view(int r, int c) const;
     RowCells cells(int r) const;
-    // Its crew type and 2-char code.
+    // Its crew type and 2-char code, and those as a number (KeyWordOf).
     std::pair<std::string_view, std::string_view> key(int r) const;
+    std::uint32_t keyWord(int r) const { return keyWords_[static_cast<std::size_t>(r) - 1]; }
     void appendErrors(int r, std::string& out) const { out += view(r, kErrors); }
     // Its lines of cells 0 to 11, line breaks included.
     std::string_view cellsText(int r) const {
@@ -148,6 +150,7 @@ private:
     };
     FileBytes text_;
     std::vector<Row> rows_;
+    std::vector<std::uint32_t> keyWords_;  // taken as the rows are read, while their lines are at hand
     ToolBoxReadOutcome outcome_;
 };
 

@@ -22,7 +22,18 @@ struct RowKeys {
         std::vector<std::pair<std::string_view, std::string_view>> firstKey;  // of each key
         FlatIndex index;
         index.reset(static_cast<std::size_t>(oldCount) + static_cast<std::size_t>(newCount));
+        // The usual keys are numbered by their words, without their texts.
+        std::vector<std::uint32_t> ofWord;  // id + 1, once a row has a word
         auto enter = [&](const DiffSource& table, int r) {
+            if (const std::uint32_t word = table.keyWord(r); word != kNoKeyWord) {
+                if (ofWord.empty()) ofWord.resize(kKeyWords, 0);
+                std::uint32_t& id = ofWord[word];
+                if (id == 0) {
+                    firstKey.emplace_back();  // (not compared: no other key has a word)
+                    id = ++count;
+                }
+                return id - 1;
+            }
             const auto key = table.key(r);
             const std::uint32_t id = index.findOrInsert(HashPair(key.first, key.second), count,
                                                         [&](std::uint32_t k) { return firstKey[k] == key; });

@@ -4,6 +4,7 @@
 
 #include "model/AbsenceTable.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,17 @@ struct SharedKey {
     int oldCount = 0, newCount = 0;
 };
 
+// The key of most absences, a 2-char code of two bytes with the crew type
+// Pilot or Cabin, as a number below kKeyWords; kNoKeyWord for any other.
+// Two keys that have numbers are equal when their numbers are.
+inline constexpr std::uint32_t kKeyWords = std::uint32_t{1} << 17;
+inline constexpr std::uint32_t kNoKeyWord = kKeyWords;
+inline std::uint32_t KeyWordOf(std::string_view crewType, std::string_view twoCharCode) {
+    if (twoCharCode.size() != 2 || (crewType != kPilot && crewType != kCabin)) return kNoKeyWord;
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(twoCharCode[0])) << 9 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(twoCharCode[1])) << 1 | (crewType == kCabin ? 1u : 0u);
+}
+
 // What a diff reads of a table: it may be an absence table, or the rows of
 // a file's text read in place.
 class DiffSource {
@@ -43,6 +55,8 @@ public:
     virtual RowCells cells(int r) const = 0;
     // Its crew type and 2-char code.
     virtual std::pair<std::string_view, std::string_view> key(int r) const = 0;
+    // The same key as a number (KeyWordOf), where the source has it at hand.
+    virtual std::uint32_t keyWord(int /*r*/) const { return kNoKeyWord; }
     // Its Errors cell's text.
     virtual void appendErrors(int r, std::string& out) const = 0;
     // The bytes of its cells 0 to 11 as they stand together with their line
@@ -62,6 +76,10 @@ public:
     std::pair<std::string_view, std::string_view> key(int r) const override {
         if constexpr (requires { rows_.key(r); }) return rows_.key(r);
         else return {rows_.view(r, kCrewType), rows_.view(r, kTwoCharCode)};
+    }
+    std::uint32_t keyWord(int r) const override {
+        if constexpr (requires { rows_.keyWord(r); }) return rows_.keyWord(r);
+        else return kNoKeyWord;
     }
     void appendErrors(int r, std::string& out) const override { rows_.appendErrors(r, out); }
     std::string_view cellsText(int r) const override {
