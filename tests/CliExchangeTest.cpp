@@ -268,12 +268,15 @@ TEST(CliExchange, ExportWritesNothingOfAFileFoundNotToBeAToolboxAtItsEnd) {
         std::filesystem::remove(fifo);
 #endif
     }
-    // The good file: what stops the write is told, and nothing is left of it.
+#ifndef _WIN32
+    // The good file: what stops the write (a limit on the size of files,
+    // which Windows has not) is told, and nothing is left of it.
     const auto limited = RunProgram({kExe, "export", dir.file("good.box"), "-o", dir.file("new.csv")}, 1 << 16);
     EXPECT_EQ(limited.exitCode, 1);
     EXPECT_EQ(limited.err.rfind("Stream write error\nzorozod: cannot write '" + dir.file("new.csv") + "': ", 0), 0u)
         << limited.err;
     EXPECT_EQ(dir.entries(), files);
+#endif
     const auto written = RunProgram({kExe, "export", dir.file("good.box"), "-o", dir.file("new.csv")});
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(test::ReadFile(dir.file("new.csv")), RunProgram({kExe, "export", dir.file("good.box")}).out);
