@@ -2,6 +2,7 @@
 // the 13 column headings, then one row per absence; cells in UTF-8.
 #pragma once
 
+#include "base/FileRead.h"
 #include "base/SafeFile.h"
 #include "model/AbsenceTable.h"
 
@@ -60,12 +61,45 @@ public:
 
 private:
     friend std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
-    friend std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text);
     std::string text_;
     std::vector<std::size_t> rows_;  // where each row's first cell begins
 };
 
 // The rows of a CSV text, or the first fault found in it, as ParseCsv finds them.
 std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
+
+class RowsValidation;
+
+// The absence rows of a CSV as import takes them: read in place as CsvRows
+// are, in memory not filled first, without their Errors cells (read, and
+// their faults found, then left: validation makes them anew).
+class CsvImportRows {
+public:
+    int absenceCount() const { return static_cast<int>(rows_.size()) - 1; }
+    // Cells 0 to 11 of absence row r (1..N).
+    RowCells cells(int r) const;
+    // The bytes of those cells, each with a line feed.
+    std::size_t cellBytes(int r) const {
+        return rows_[static_cast<std::size_t>(r)] - rows_[static_cast<std::size_t>(r) - 1];
+    }
+    // Writes those cells at `to` as lines of a toolbox, each ended by CR LF,
+    // and gives the end of what it wrote; it may write up to 16 bytes more
+    // after that end.
+    char* copyCellLines(int r, char* to) const;
+
+private:
+    friend std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+    FileBytes text_;
+    std::vector<std::size_t> rows_;  // where each row's first cell begins, and where a row after the last would
+};
+
+// The rows of a CSV text as ReadCsvRows finds them, or the same fault; each
+// row is added to `check` as it is read.
+std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+// The toolbox text of the rows, with the Errors that `check` finds, as
+// ProduceToolBoxFile makes it, handed to `sink` in pieces of whole rows of
+// about kPieceSize bytes.
+void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, std::string_view dateLine,
+                            ByteSink& sink);
 
 }  // namespace zorozod
