@@ -95,7 +95,7 @@ inline CsvMasks CsvMasksOf(const char* p) {
     auto mask = [](__m128i hits) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
     };
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i quoteEnds = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
                                                _mm_cmpeq_epi8(bytes, quote));
@@ -367,7 +367,7 @@ bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, in
         } else {
             c = ReadUtf8(text, at);
         }
-        const std::optional<char> byte = !c || *c == 0     ? std::nullopt
+        const std::optional<char> byte = !c || *c == 0              ? std::nullopt
                                          : *c >= 0xA0 && *c <= 0xFF ? std::optional<char>(static_cast<char>(*c))
                                                                     : ByteOfCharacter(*c);
         if (!byte) {
@@ -497,15 +497,15 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
     if constexpr (Rows::counted()) {
         rows.reserve(CountLineFeeds(text) + 1);
     } else {
-        // As many rows as the first MiB's line feeds tell of: the rows to
-        // come are taken to be of the size of those.
+        // As many rows as the first MiB's line feeds tell of, and a few
+        // more: the rows to come are taken to be of the size of those.
         constexpr std::size_t kSample = std::size_t{1} << 20;
         const std::size_t sample = std::min(text.size(), kSample);
         const std::size_t feeds = CountLineFeeds(text.substr(0, sample));
-        rows.reserve(sample == text.size() ? feeds + 1
-                                            : static_cast<std::size_t>(static_cast<double>(feeds) *
-                                                                       static_cast<double>(text.size()) / sample * 1.02) +
-                                                  64);
+        const double rowsPerByte = static_cast<double>(feeds) / static_cast<double>(std::max<std::size_t>(sample, 1));
+        rows.reserve(sample == text.size()
+                         ? feeds + 1
+                         : static_cast<std::size_t>(rowsPerByte * static_cast<double>(text.size()) * 1.02) + 64);
     }
     // Each cell and its line feed take no more room than it took with its
     // separator: written from the start of the text, they never overtake
@@ -516,13 +516,17 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
         const std::size_t line = reader.line();
         if (!next()) return fault;
         if (count != kColumnHeadings.size())
-            return CsvFault{line, std::to_string(count) + (count == 1 ? " cell" : " cells") + " where an absence has 13"};
+            return CsvFault{line,
+                            std::to_string(count) + (count == 1 ? " cell" : " cells") + " where an absence has 13"};
         const std::size_t start = out.at;
         for (std::size_t c = 0; c < count; ++c) {
             std::size_t length = 0;
             if (c == kErrors && !keepErrors) {
-                Counted counted;
-                if (!AppendCellBytes(cells[c], counted, line, r, static_cast<int>(c), fault)) return fault;
+                Counted counted{cells[c].text.size()};
+                if (!cells[c].plain) {
+                    counted.at = 0;
+                    if (!AppendCellBytes(cells[c], counted, line, r, static_cast<int>(c), fault)) return fault;
+                }
                 length = counted.at;
             } else {
                 const std::size_t before = out.at;
@@ -645,11 +649,11 @@ char* CsvImportRows::copyCellLines(int r, char* to) const {
         std::size_t start = 0, feeds = 0;  // where the next cell begins; the line feeds before it
         for (std::size_t base = 0; base < size; base += 64) {
             std::uint64_t bits = 0;
-            for (int i = 0; i < 4; ++i) {
+            for (std::size_t i = 0; i < 4; ++i) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + base + 16 * i));
-                bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(
-                            _mm_cmpeq_epi8(bytes, lf))))
-                        << (16 * i);
+                bits |=
+                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                    << (16 * i);
             }
             if (size - base < 64) bits &= (std::uint64_t{1} << (size - base)) - 1;
             for (; bits != 0; bits &= bits - 1) {
@@ -694,9 +698,9 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
         return buffer.get() + size;
     };
     auto line = [&](std::string_view text) {
-        char* const to = room(text.size() + 2);
-        std::memcpy(to, text.data(), text.size());
-        std::memcpy(to + text.size(), "\r\n", 2);
+        char* const to = std::copy(text.begin(), text.end(), room(text.size() + 2));
+        to[0] = '\r';
+        to[1] = '\n';
         size += text.size() + 2;
     };
     const int n = rows.absenceCount();
@@ -720,9 +724,8 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
         // The row's 12 cells, each with a line feed; as lines, a CR more
         // each; 16 bytes to spare for copyCellLines.
         const std::size_t cells = rows.cellBytes(r) + kErrors;
-        char* to = room(cells + 16 + errors.size());
-        to = rows.copyCellLines(r, to);
-        std::memcpy(to, errors.data(), errors.size());
+        char* const to = room(cells + 16 + errors.size());
+        std::copy(errors.begin(), errors.end(), rows.copyCellLines(r, to));
         size += cells + errors.size();
         if (size >= kPieceSize) {
             sink.write({buffer.get(), size});
