@@ -139,7 +139,8 @@ public:
         return text_.size();
     }
 
-private:
+    // The masks of the 64 bytes from 64 x `index` (of bytes after the text's
+    // end, clear).
     const CsvMasks& block(std::size_t index) {
         if (index != index_) {
             index_ = index;
@@ -157,6 +158,7 @@ private:
         return masks_;
     }
 
+private:
     std::string_view text_;
     std::size_t index_ = SIZE_MAX;
     CsvMasks masks_;
@@ -177,8 +179,28 @@ public:
         const char* const text = text_.data();
         const std::size_t size = text_.size();
         std::size_t at = at_;
-        for (std::size_t c = 0;; ++c) {
-            RawCell& cell = cells[c];
+        std::size_t c = 0;  // the cell that begins at `at`
+        // After cell c, which ends at `at`: the next cell, the record's end,
+        // or a record that is not what this reads.
+        enum class After { NextCell, End, Other };
+        auto after = [&]() {
+            if (at >= size) {
+                if (c + 1 != kColumnHeadings.size()) return After::Other;
+                at_ = at;
+                return After::End;
+            }
+            const char separator = text[at];
+            if (separator == ',') {
+                if (++c == kColumnHeadings.size()) return After::Other;
+                ++at;
+                return After::NextCell;
+            }
+            if ((separator != '\r' && separator != '\n') || c + 1 != kColumnHeadings.size()) return After::Other;
+            at_ = at;
+            endLine();
+            return After::End;
+        };
+        for (;;) {
             bool special = false;
             if (at < size && text[at] == '"') {
                 const std::size_t begin = ++at;
@@ -193,29 +215,51 @@ public:
                         continue;
                     }
                     // Without a doubled quote, of ASCII but NUL, it is its own Windows-1252.
-                    cell = {std::string_view(text + begin, quote - begin), true, !special && !doubled};
+                    cells[c] = {std::string_view(text + begin, quote - begin), true, !special && !doubled};
                     break;
                 }
+            } else if (at < size) {
+                // Unquoted cells, one after another, while they end in the
+                // block where they begin: each ends at the next bit of its
+                // masks.
+                const std::size_t base = at & ~std::size_t{63};
+                const CsvMasks masks = masks_.block(base / 64);
+                std::uint64_t ends = masks.ends & (~std::uint64_t{0} << (at - base));
+                bool ended = false;  // cell c ends at `at`, where no comma is
+                bool begun = false;  // cell c begins at `at`, and is read as any
+                for (; ends != 0; ends &= ends - 1) {
+                    const auto end = static_cast<unsigned>(std::countr_zero(ends));
+                    const std::uint64_t bytes =
+                        ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << (at - base)) - 1);
+                    cells[c] = {std::string_view(text + at, base + end - at), false, (masks.special & bytes) == 0};
+                    at = base + end;
+                    if (text[at] != ',') {
+                        ended = true;
+                        break;
+                    }
+                    if (c + 1 == kColumnHeadings.size()) return false;
+                    ++c;
+                    ++at;
+                    if (at - base >= 64 || at >= size || text[at] == '"') {
+                        begun = true;
+                        break;
+                    }
+                }
+                if (begun) continue;
+                if (!ended) {
+                    // Cell c goes on beyond the block.
+                    const std::size_t end = masks_.find(&CsvMasks::ends, at, special);
+                    cells[c] = {std::string_view(text + at, end - at), false, !special};
+                    at = end;
+                }
             } else {
-                const std::size_t end = masks_.find(&CsvMasks::ends, at, special);
-                cell = {std::string_view(text + at, end - at), false, !special};
-                at = end;
+                cells[c] = {text_.substr(size), false, true};  // the empty cell after a comma at the end
             }
-            if (at >= size) {
-                if (c + 1 != kColumnHeadings.size()) return false;
-                at_ = at;
-                return true;
+            switch (after()) {
+                case After::NextCell: continue;
+                case After::End: return true;
+                case After::Other: return false;
             }
-            const char separator = text[at];
-            if (separator == ',') {
-                if (c + 1 == kColumnHeadings.size()) return false;
-                ++at;
-                continue;
-            }
-            if ((separator != '\r' && separator != '\n') || c + 1 != kColumnHeadings.size()) return false;
-            at_ = at;
-            endLine();
-            return true;
         }
     }
 
