@@ -359,12 +359,21 @@ struct InPlace {
     char* data;
     std::size_t at;
     std::size_t readable;  // the bytes from `data` that may be read, the text's and any after it
+    bool bySixteen = false;
+
+    // Whether the cells from `from` to `end` (a record's), to be moved here
+    // in turn, may be moved 16 bytes a step, the last step whole: so they
+    // may when this place is 16 bytes or more behind the first, for then
+    // the bytes a step writes after a cell's are in the cell's separator or
+    // behind what is read, never in a cell still to move (each cell and its
+    // line feed take no more room than the cell and its separator did), and
+    // when the 15 bytes after the last may be read.
+    void movingCells(const char* from, const char* end) {
+        bySixteen = from - (data + at) >= 16 && static_cast<std::size_t>(end - data) + 15 <= readable;
+    }
     void append(const char* from, std::size_t n) {
 #if defined(__SSE2__) || defined(_M_X64)
-        // A step of 16 bytes, the last one whole: as far behind as the
-        // place is, the bytes it writes after the cell's are in the cell's
-        // separator or behind the place read, never in a cell to read.
-        if (from - (data + at) >= 16 && static_cast<std::size_t>(from - data) + n + 15 <= readable) {
+        if (bySixteen) {
             for (std::size_t i = 0; i < n; i += 16)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(data + at + i),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
@@ -563,6 +572,7 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
             return CsvFault{line,
                             std::to_string(count) + (count == 1 ? " cell" : " cells") + " where an absence has 13"};
         const std::size_t start = out.at;
+        out.movingCells(cells[0].text.data(), cells[count - 1].text.data() + cells[count - 1].text.size());
         for (std::size_t c = 0; c < count; ++c) {
             std::size_t length = 0;
             if (c == kErrors && !keepErrors) {
