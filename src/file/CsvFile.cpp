@@ -550,14 +550,15 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
     if constexpr (Rows::counted()) {
         rows.reserve(CountLineFeeds(text) + 1);
     } else {
-        // As many rows as the first MiB's line feeds tell of, and a few
-        // more: the rows to come are taken to be of the size of those. No
-        // more than the text can hold: a row takes 13 bytes at the least.
+        // As many rows as the first MiB's line feeds tell of, and a quarter
+        // more, should the rows to come be shorter than those (room that no
+        // row takes is never touched, and costs no memory); no more than
+        // the text can hold: a row takes 13 bytes at the least.
         constexpr std::size_t kSample = std::size_t{1} << 20;
         const std::size_t sample = std::min(text.size(), kSample);
         const std::size_t feeds = CountLineFeeds(text.substr(0, sample));
         const double rowsPerByte = static_cast<double>(feeds) / static_cast<double>(std::max<std::size_t>(sample, 1));
-        const auto likely = static_cast<std::size_t>(rowsPerByte * static_cast<double>(text.size()) * 1.02) + 64;
+        const auto likely = static_cast<std::size_t>(rowsPerByte * static_cast<double>(text.size()) * 1.25) + 64;
         rows.reserve(sample == text.size() ? feeds + 1 : std::min(likely, text.size() / kColumnHeadings.size() + 1));
     }
     // Each cell and its line feed take no more room than it took with its
