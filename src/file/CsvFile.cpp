@@ -441,18 +441,6 @@ bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, in
     return true;
 }
 
-// The cell that begins at `at` of a text of cells each ended by a line feed;
-// `at` moves to the next one.
-std::string_view CellAt(std::string_view text, std::size_t& at) {
-    // Cells are short: a byte at a time costs less than a call.
-    const char* const start = text.data() + at;
-    const char* end = start;
-    while (*end != '\n') ++end;
-    const auto length = static_cast<std::size_t>(end - start);
-    at += length + 1;
-    return {start, length};
-}
-
 // Appends the CSV text of the rows to `out`, calling `full` after each row,
 // so that a caller may hand on what `out` holds.
 template <class Rows, class Full>
@@ -507,8 +495,9 @@ struct Counted {
     void push_back(char) { ++at; }
 };
 
-// Reads the rows of the CSV text data[0, size) in place, as ReadCsvRows
-// does, Errors cells left out unless `keepErrors` (they are read, and their
+// Reads the rows of the CSV text data[0, size) in place (see CsvImportRows;
+// the bytes up to data[readable] may be read), as ParseCsv reads them, the
+// Errors cells left out unless `keepErrors` (they are read, and their
 // faults found, all the same). `rows.reserve(n)` is told how many rows
 // there may be, then `rows.row(start, lengths)` of each row read: where its
 // cells begin and their lengths (without the line feed that ends each
@@ -612,23 +601,6 @@ RowCells CellsOf(const char* data, std::size_t start, const std::array<std::uint
 
 }  // namespace
 
-std::variant<CsvRows, CsvFault> ReadCsvRows(std::string whole) {
-    struct Starts {
-        static constexpr bool counted() { return true; }
-        std::vector<std::size_t>& starts;
-        void reserve(std::size_t n) { starts.reserve(n); }
-        void row(std::size_t start, const std::array<std::uint32_t, kColumnCount>&) { starts.push_back(start); }
-    };
-    CsvRows rows;
-    Starts starts{rows.rows_};
-    std::size_t written = 0;
-    if (std::optional<CsvFault> fault = ReadInPlace(whole.data(), whole.size(), whole.size(), true, starts, written))
-        return std::move(*fault);
-    whole.resize(written);
-    rows.text_ = std::move(whole);
-    return rows;
-}
-
 std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check) {
     struct Checked {
         static constexpr bool counted() { return false; }  // growing vectors of a few words a row
@@ -672,20 +644,6 @@ std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
         return std::move(*fault);
     whole.resize(written);
     return builder.finish(std::move(whole));
-}
-
-std::string_view CsvRows::view(int r, int c) const {
-    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
-    std::string_view cell;
-    for (int i = 0; i <= c; ++i) cell = CellAt(text_, at);
-    return cell;
-}
-
-RowCells CsvRows::cells(int r) const {
-    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
-    RowCells cells;
-    for (std::string_view& cell : cells) cell = CellAt(text_, at);
-    return cells;
 }
 
 char* CsvImportRows::copyCellLines(int r, char* to) const {
@@ -789,19 +747,6 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
     }
     line(kToolBoxEndMarker);
     sink.write({buffer.get(), size});
-}
-
-RowCells CsvImportRows::cells(int r) const {
-    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
-    RowCells cells;
-    for (std::string_view& cell : cells) cell = CellAt(text_.view(), at);
-    return cells;
-}
-
-std::array<std::string_view, 3> CsvRows::codesOf(std::size_t r) const {
-    std::size_t at = rows_[r - 1];
-    const std::string_view three = CellAt(text_, at), crew = CellAt(text_, at);
-    return {three, crew, CellAt(text_, at)};
 }
 
 }  // namespace zorozod
