@@ -603,7 +603,7 @@ RowCells CellsOf(const char* data, std::size_t start, const std::array<std::uint
 
 std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check) {
     struct Checked {
-        static constexpr bool counted() { return false; }  // growing vectors of a few words a row
+        static constexpr bool counted() { return false; }  // estimated: a row takes a few words
         const char* data;
         std::vector<std::size_t>& starts;
         RowsValidation& check;
@@ -722,7 +722,7 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
     line(dateLine);
     line(kToolBoxCountHeading);
     line(std::to_string(n));
-    // Most rows have the Errors of some row before: the text of the last
+    // Rows often have the Errors of the row before: the text of the last
     // found is kept.
     RowErrors kept;
     std::string errors;
