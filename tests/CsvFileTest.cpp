@@ -4,6 +4,7 @@
 #include "base/CodePage.h"
 #include "base/FileRead.h"
 #include "file/ToolBoxFile.h"
+#include "model/Validation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,29 @@ namespace {
 const std::string kHeadings =
     "3 Char Code,P/C,2 Char Code,Code Description,On Time,Off Time,Credit,Hard Time,Duty,CARs Duty,Inside "
     "Window,Display In ZoroZod,Errors\r\n";
+
+// What import reads of a text: its rows, validated as they are read.
+struct Imported {
+    RowsValidation check{nullptr};
+    std::variant<CsvImportRows, CsvFault> read;
+
+    explicit Imported(std::string_view text) : read(ReadCsvForImport(BytesOf(text), check)) {}
+    static FileBytes BytesOf(std::string_view text) {
+        FileBytes bytes;
+        bytes.resize(text.size());
+        if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+        return bytes;
+    }
+    // The toolbox text that import writes.
+    std::string toolBox(std::string_view dateLine) {
+        struct Gathered final : ByteSink {
+            std::string text;
+            void write(std::string_view bytes) override { text += bytes; }
+        } sink;
+        ProduceImportedToolBox(std::get<CsvImportRows>(read), check, dateLine, sink);
+        return sink.text;
+    }
+};
 
 std::vector<AbsenceCells> Rows(const AbsenceTable& table) {
     std::vector<AbsenceCells> rows;
@@ -90,6 +114,8 @@ TEST(CsvFile, WhatIsMalformedOrCannotBeAToolboxIsRefusedWithItsLine) {
          "absence 1, column \"2 Char Code\": the character U+0100 has no byte in Windows-1252"},
         {"a NUL", kHeadings + "ANL,Pi" + std::string(1, '\0') + "lot,AL,,,,,,,,,,\n", 2,
          "absence 1, column \"P/C\": the character U+0000"},
+        {"an Errors cell that is not UTF-8", kHeadings + row + "ANL,Pilot,AL,,,,,,,,,,\"x\xE9\"\n", 3,
+         "absence 2, column \"Errors\": bytes that are not UTF-8"},
     };
     for (const auto& [name, text, line, what] : cases) {
         const auto read = ParseCsv(text);
@@ -97,6 +123,44 @@ TEST(CsvFile, WhatIsMalformedOrCannotBeAToolboxIsRefusedWithItsLine) {
         EXPECT_EQ(std::get<CsvFault>(read).line, line) << name;
         EXPECT_NE(std::get<CsvFault>(read).what.find(what), std::string::npos)
             << name << ": " << std::get<CsvFault>(read).what;
+        // Import finds the same fault, Errors cells and all.
+        const Imported imported(text);
+        ASSERT_TRUE(std::holds_alternative<CsvFault>(imported.read)) << name;
+        EXPECT_EQ(std::get<CsvFault>(imported.read).line, line) << name;
+        EXPECT_EQ(std::get<CsvFault>(imported.read).what, std::get<CsvFault>(read).what) << name;
+    }
+}
+
+// Import writes the toolbox that the table read from the same text would be
+// once validated: the cells as they were (of any length, across the 64-byte
+// steps of the reading), the Errors cells made anew.
+TEST(CsvFile, ImportWritesTheToolboxOfTheTableTheTextHolds) {
+    const std::string dateLine = "12-09-07 14:05:33";
+    std::vector<std::string> texts;
+    std::mt19937 rng(1252);
+    std::uniform_int_distribution<int> rows(0, 40), longest(0, 150);
+    for (int round = 0; round < 150; ++round) {
+        AbsenceTable table;
+        const auto maxLength = static_cast<std::size_t>(longest(rng));
+        for (int r = rows(rng); r > 0; --r) {
+            AbsenceCells row = {"AN" + std::string(1, static_cast<char>('A' + r % 3)), r % 2 ? "Pilot" : "Cabin"};
+            for (std::size_t c = 2; c < row.size(); ++c) row[c] = test::RandomCell(rng, maxLength);
+            table.appendRow(row);
+        }
+        texts.push_back(FormatCsv(table, round % 2 == 1));
+    }
+    const std::string headings = kHeadings.substr(0, kHeadings.size() - 2);
+    const std::string cells = "ANL,Pilot,AL,\"a \"\"b\"\"\",08:00,17:00,07:30,00:00,Y,N,Y,Y,\"x\"";
+    texts.insert(texts.end(), {headings + "\n" + cells + "\n" + cells, headings + "\r" + cells + "\r" + cells + "\r",
+                               headings + "\r\n\xC3\x90K,Cabin,~\xE2\x80\xA6,,,,,,,,,,\r\n", kHeadings});
+    for (const std::string& text : texts) {
+        auto read = ParseCsv(text);
+        ASSERT_TRUE(std::holds_alternative<AbsenceTable>(read)) << std::get<CsvFault>(read).what;
+        AbsenceTable& table = std::get<AbsenceTable>(read);
+        ValidateAllRows(table);
+        Imported imported(text);
+        ASSERT_TRUE(std::holds_alternative<CsvImportRows>(imported.read)) << std::get<CsvFault>(imported.read).what;
+        EXPECT_EQ(imported.toolBox(dateLine), FormatToolBoxFile(table, dateLine)) << text;
     }
 }
 

@@ -45,19 +45,6 @@ std::string KeyOf(const ToolBoxRows& rows, int r, bool terminal) {
     return key;
 }
 
-// The rows of a CSV with the Errors that validation finds in them, as a
-// toolbox text takes them.
-struct CheckedRows {
-    const CsvRows& rows;
-    RowsValidation& check;
-
-    int absenceCount() const { return rows.absenceCount(); }
-    RowCells cells(int r) const { return rows.cells(r); }
-    void appendErrors(int r, std::string& out) const {
-        AppendErrorsText(check.errorsOf(static_cast<std::size_t>(r)), out);
-    }
-};
-
 }  // namespace
 
 int Diff(const std::string& beforePath, const std::string& afterPath, bool errors, bool order) {
@@ -138,31 +125,29 @@ int Export(const std::string& path, const std::string& out, bool bom) {
 }
 
 int Import(const std::string& path, const std::string& out) {
-    std::string text;
+    FileBytes text;
     FileStamp input;
     try {
         TextRules rules;
         rules.digest = false;  // the stamp tells only which file was read
-        text = ReadWholeFile(path, &input, rules);
+        text = ReadWholeFileBytes(path, rules, &input);
     } catch (const ZoroZodError& e) {
         Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
         return kExitNotReadable;
     }
     // The rows are read in place, without a table: the text is held once.
-    std::variant<CsvRows, CsvFault> read = ReadCsvRows(std::move(text));
+    // The Errors cells are what they would be on Open: every row counted as
+    // it is read, then each row's found as it is written.
+    RowsValidation check(nullptr);
+    std::variant<CsvImportRows, CsvFault> read = ReadCsvForImport(std::move(text), check);
     if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
         Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
         return kExitNotReadable;
     }
-    const CsvRows& rows = std::get<CsvRows>(read);
-    // The Errors cells are what they would be on Open: every row counted,
-    // then each row's found as it is written.
-    const auto n = static_cast<std::size_t>(rows.absenceCount());
-    RowsValidation check([&rows](std::size_t r) { return rows.codesOf(r); }, n);
-    for (int r = 1; r <= rows.absenceCount(); ++r) check.add(rows.cells(r));
-    const CheckedRows checked{rows, check};
+    const CsvImportRows& rows = std::get<CsvImportRows>(read);
     return WriteToolBoxResult(
-               out, [&](std::string_view dateLine, ByteSink& sink) { ProduceToolBoxFile(checked, dateLine, sink); },
+               out,
+               [&](std::string_view dateLine, ByteSink& sink) { ProduceImportedToolBox(rows, check, dateLine, sink); },
                {nullptr, &input})
                ? 0
                : kExitNotWritten;

@@ -2,6 +2,7 @@
 
 #include "base/CodePage.h"
 #include "file/ToolBoxFile.h"
+#include "model/Validation.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -94,15 +96,193 @@ inline bool EndsUnquotedCell(char c) {
     return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n');
 }
 
+// Which of 64 bytes of a text are those that a record's reader looks for:
+// bit i for byte i.
+struct CsvMasks {
+    std::uint64_t ends = 0;       // a comma, a quote, CR or LF: where an unquoted cell ends
+    std::uint64_t quoteEnds = 0;  // a quote, CR or LF: where a quoted cell's text ends
+    std::uint64_t special = 0;    // NUL or a byte of 0x80 or more: not its own Windows-1252
+};
+
+// The masks of the 64 bytes from `p`, which must all be readable.
+inline CsvMasks CsvMasksOf(const char* p) {
+    CsvMasks masks;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n'), one = _mm_set1_epi8(1);
+    auto mask = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i quoteEnds = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                               _mm_cmpeq_epi8(bytes, quote));
+        masks.quoteEnds |= mask(quoteEnds) << (16 * i);
+        masks.ends |= mask(_mm_or_si128(quoteEnds, _mm_cmpeq_epi8(bytes, comma))) << (16 * i);
+        // Signed, 1 > byte: NUL and the bytes from 0x80 on.
+        masks.special |= mask(_mm_cmpgt_epi8(one, bytes)) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const char c = p[i];
+        const bool quoteEnd = c == '"' || c == '\r' || c == '\n';
+        masks.quoteEnds |= static_cast<std::uint64_t>(quoteEnd) << i;
+        masks.ends |= static_cast<std::uint64_t>(quoteEnd || c == ',') << i;
+        masks.special |= static_cast<std::uint64_t>(static_cast<unsigned char>(c) - 1u >= 0x7Fu) << i;
+    }
+#endif
+    return masks;
+}
+
+// The masks of a text, 64 bytes at a time, made as they are asked for.
+class CsvTextMasks {
+public:
+    explicit CsvTextMasks(std::string_view text) : text_(text) {}
+
+    // The first byte from `at` on whose bit `kind` sets, or the text's end;
+    // `special` is set when a byte before it (from `at` on) is special.
+    std::size_t find(std::uint64_t CsvMasks::*kind, std::size_t at, bool& special) {
+        while (at < text_.size()) {
+            const CsvMasks& masks = block(at / 64);
+            const unsigned shift = at % 64;
+            const std::uint64_t hits = masks.*kind >> shift, specials = masks.special >> shift;
+            if (hits != 0) {
+                const int k = std::countr_zero(hits);
+                special |= (specials & ((std::uint64_t{1} << k) - 1)) != 0;
+                return at + static_cast<std::size_t>(k);
+            }
+            special |= specials != 0;
+            at = (at | 63) + 1;
+        }
+        return text_.size();
+    }
+
+    // The masks of the 64 bytes from 64 x `index` (of bytes after the text's
+    // end, clear).
+    const CsvMasks& block(std::size_t index) {
+        if (index != index_) {
+            index_ = index;
+            const std::size_t at = index * 64, left = text_.size() - at;
+            if (left >= 64) {
+                masks_ = CsvMasksOf(text_.data() + at);
+            } else {
+                // The last bytes, followed by NULs that are no part of the text.
+                char tail[64] = {};
+                std::memcpy(tail, text_.data() + at, left);
+                masks_ = CsvMasksOf(tail);
+                masks_.special &= (std::uint64_t{1} << left) - 1;
+            }
+        }
+        return masks_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t index_ = SIZE_MAX;
+    CsvMasks masks_;
+};
+
 // Reads the records of a CSV text one by one.
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view text) : text_(text) {}
+    explicit CsvReader(std::string_view text) : text_(text), masks_(text) {}
 
     bool atEnd() const { return at_ >= text_.size(); }
     std::size_t line() const { return line_; }
 
-    // The next record's cells; false with `fault` set when it is malformed.
+    // The next record, when it is well formed and of 13 cells, into
+    // cells[0..12]; false, with nothing read, when it is not. Its cells are
+    // what next gives. It is read 64 bytes a step.
+    bool nextOfThirteen(RawCell* cells) {
+        const char* const text = text_.data();
+        const std::size_t size = text_.size();
+        std::size_t at = at_;
+        std::size_t c = 0;  // the cell that begins at `at`
+        // After cell c, which ends at `at`: the next cell, the record's end,
+        // or a record that is not what this reads.
+        enum class After { NextCell, End, Other };
+        auto after = [&]() {
+            if (at >= size) {
+                if (c + 1 != kColumnHeadings.size()) return After::Other;
+                at_ = at;
+                return After::End;
+            }
+            const char separator = text[at];
+            if (separator == ',') {
+                if (++c == kColumnHeadings.size()) return After::Other;
+                ++at;
+                return After::NextCell;
+            }
+            if ((separator != '\r' && separator != '\n') || c + 1 != kColumnHeadings.size()) return After::Other;
+            at_ = at;
+            endLine();
+            return After::End;
+        };
+        for (;;) {
+            bool special = false;
+            if (at < size && text[at] == '"') {
+                const std::size_t begin = ++at;
+                bool doubled = false;
+                for (;;) {
+                    const std::size_t quote = masks_.find(&CsvMasks::quoteEnds, at, special);
+                    if (quote == size || text[quote] != '"') return false;
+                    at = quote + 1;
+                    if (at < size && text[at] == '"') {
+                        doubled = true;
+                        ++at;
+                        continue;
+                    }
+                    // Without a doubled quote, of ASCII but NUL, it is its own Windows-1252.
+                    cells[c] = {std::string_view(text + begin, quote - begin), true, !special && !doubled};
+                    break;
+                }
+            } else if (at < size) {
+                // Unquoted cells, one after another, while they end in the
+                // block where they begin: each ends at the next bit of its
+                // masks.
+                const std::size_t base = at & ~std::size_t{63};
+                const CsvMasks masks = masks_.block(base / 64);
+                std::uint64_t ends = masks.ends & (~std::uint64_t{0} << (at - base));
+                bool ended = false;  // cell c ends at `at`, where no comma is
+                bool begun = false;  // cell c begins at `at`, and is read as any
+                for (; ends != 0; ends &= ends - 1) {
+                    const auto end = static_cast<unsigned>(std::countr_zero(ends));
+                    const std::uint64_t bytes =
+                        ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << (at - base)) - 1);
+                    cells[c] = {std::string_view(text + at, base + end - at), false, (masks.special & bytes) == 0};
+                    at = base + end;
+                    if (text[at] != ',') {
+                        ended = true;
+                        break;
+                    }
+                    if (c + 1 == kColumnHeadings.size()) return false;
+                    ++c;
+                    ++at;
+                    if (at - base >= 64 || at >= size || text[at] == '"') {
+                        begun = true;
+                        break;
+                    }
+                }
+                if (begun) continue;
+                if (!ended) {
+                    // Cell c goes on beyond the block.
+                    const std::size_t end = masks_.find(&CsvMasks::ends, at, special);
+                    cells[c] = {std::string_view(text + at, end - at), false, !special};
+                    at = end;
+                }
+            } else {
+                cells[c] = {text_.substr(size), false, true};  // the empty cell after a comma at the end
+            }
+            switch (after()) {
+                case After::NextCell: continue;
+                case After::End: return true;
+                case After::Other: return false;
+            }
+        }
+    }
+
+    // The next record's cells, read a byte a step; false with `fault` set
+    // when it is malformed.
     bool next(std::vector<RawCell>& cells, CsvFault& fault) {
         cells.clear();
         for (;;) {
@@ -164,16 +344,61 @@ private:
     }
 
     std::string_view text_;
+    CsvTextMasks masks_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
 };
+
+// How many line feeds a text holds.
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0, at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Counted in the bytes of a register, up to 255 blocks of 16 bytes, then summed.
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (text.size() - at >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((text.size() - at) / 16, 255);
+        __m128i counts = zero;
+        for (std::size_t i = 0; i < blocks; ++i, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf));
+        }
+        alignas(16) std::uint64_t sums[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(counts, zero));
+        count += static_cast<std::size_t>(sums[0] + sums[1]);
+    }
+#endif
+    for (; at < text.size(); ++at) count += text[at] == '\n';
+    return count;
+}
 
 // Where a cell's bytes go: the end of a text, or a place in the text being
 // read, which they never overtake.
 struct InPlace {
     char* data;
     std::size_t at;
+    std::size_t readable;  // the bytes from `data` that may be read, the text's and any after it
+    bool bySixteen = false;
+
+    // Whether the cells from `from` to `end` (a record's), to be moved here
+    // in turn, may be moved 16 bytes a step, the last step whole: so they
+    // may when this place is 16 bytes or more behind the first, for then
+    // the bytes a step writes after a cell's are in the cell's separator or
+    // behind what is read, never in a cell still to move (each cell and its
+    // line feed take no more room than the cell and its separator did), and
+    // when the 15 bytes after the last may be read.
+    void movingCells(const char* from, const char* end) {
+        bySixteen = from - (data + at) >= 16 && static_cast<std::size_t>(end - data) + 15 <= readable;
+    }
     void append(const char* from, std::size_t n) {
+#if defined(__SSE2__) || defined(_M_X64)
+        if (bySixteen) {
+            for (std::size_t i = 0; i < n; i += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(data + at + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+            at += n;
+            return;
+        }
+#endif
         std::memmove(data + at, from, n);
         at += n;
     }
@@ -202,8 +427,20 @@ bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, in
             at += 2;
             continue;
         }
-        const std::optional<char32_t> c = ReadUtf8(text, at);
-        const std::optional<char> byte = !c || *c == 0 ? std::nullopt : ByteOfCharacter(*c);
+        // The two bytes of the characters U+0080 to U+00FF are read here, as
+        // ReadUtf8 reads them; any other, there.
+        std::optional<char32_t> c;
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if ((lead == 0xC2 || lead == 0xC3) && at + 1 < text.size() &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+            c = static_cast<char32_t>((lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu));
+            at += 2;
+        } else {
+            c = ReadUtf8(text, at);
+        }
+        const std::optional<char> byte = !c || *c == 0              ? std::nullopt
+                                         : *c >= 0xA0 && *c <= 0xFF ? std::optional<char>(static_cast<char>(*c))
+                                                                    : ByteOfCharacter(*c);
         if (!byte) {
             std::string what = "absence " + std::to_string(row) + ", column \"" +
                                std::string(kColumnHeadings[static_cast<std::size_t>(column)]) + "\": ";
@@ -220,18 +457,6 @@ bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, in
         out.push_back(*byte);
     }
     return true;
-}
-
-// The cell that begins at `at` of a text of cells each ended by a line feed;
-// `at` moves to the next one.
-std::string_view CellAt(std::string_view text, std::size_t& at) {
-    // Cells are short: a byte at a time costs less than a call.
-    const char* const start = text.data() + at;
-    const char* end = start;
-    while (*end != '\n') ++end;
-    const auto length = static_cast<std::size_t>(end - start);
-    at += length + 1;
-    return {start, length};
 }
 
 void AppendHeadingRecord(bool bom, std::string& out) {
@@ -325,80 +550,267 @@ ToolBoxReadOutcome ProduceCsv(FileLines& lines, std::uint64_t textBytes, bool bo
     return outcome;
 }
 
-std::variant<CsvRows, CsvFault> ReadCsvRows(std::string whole) {
-    std::string_view text = whole;
+namespace {
+
+// Where the bytes of a cell that is read and not kept go: only counted.
+struct Counted {
+    std::size_t at = 0;
+    void append(const char*, std::size_t n) { at += n; }
+    void push_back(char) { ++at; }
+};
+
+// Reads the rows of the CSV text data[0, size) in place (see CsvImportRows;
+// the bytes up to data[readable] may be read), as ParseCsv reads them, the
+// Errors cells left out unless `keepErrors` (they are read, and their
+// faults found, all the same). `rows.reserve(n)` is told how many rows
+// there may be, then `rows.row(start, lengths)` of each row read: where its
+// cells begin and their lengths (without the line feed that ends each
+// cell). `written` receives the length of the cells written.
+template <class Rows>
+std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t readable, bool keepErrors, Rows& rows,
+                                    std::size_t& written) {
+    std::string_view text(data, size);
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     CsvReader reader(text);
     CsvFault fault;
-    std::vector<RawCell> cells;
+    // A record of 13 cells, well formed, is read 64 bytes a step; any other
+    // is read again, a byte a step, for what is wrong with it.
+    std::array<RawCell, kColumnCount> thirteen;
+    std::vector<RawCell> other;
+    const RawCell* cells = thirteen.data();
+    std::size_t count = thirteen.size();
+    auto next = [&] {
+        if (reader.nextOfThirteen(thirteen.data())) {
+            cells = thirteen.data();
+            count = thirteen.size();
+            return true;
+        }
+        if (!reader.next(other, fault)) return false;
+        cells = other.data();
+        count = other.size();
+        return true;
+    };
     if (reader.atEnd()) return CsvFault{1, "no heading row"};
-    if (!reader.next(cells, fault)) return fault;
-    bool headings = cells.size() == kColumnHeadings.size();
+    if (!next()) return fault;
+    bool headings = count == kColumnHeadings.size();
     std::string heading;
-    for (std::size_t c = 0; headings && c < cells.size(); ++c) {
+    for (std::size_t c = 0; headings && c < count; ++c) {
         heading.clear();
         headings =
             AppendCellBytes(cells[c], heading, 1, 0, static_cast<int>(c), fault) && heading == kColumnHeadings[c];
     }
     if (!headings) return CsvFault{1, "the heading row is not the 13 column headings, \"3 Char Code\" to \"Errors\""};
+    if constexpr (Rows::counted()) {
+        rows.reserve(CountLineFeeds(text) + 1);
+    } else {
+        // As many rows as the first MiB's line feeds tell of, and a quarter
+        // more, should the rows to come be shorter than those (room that no
+        // row takes is never touched, and costs no memory); no more than
+        // the text can hold: a row takes 13 bytes at the least.
+        constexpr std::size_t kSample = std::size_t{1} << 20;
+        const std::size_t sample = std::min(text.size(), kSample);
+        const std::size_t feeds = CountLineFeeds(text.substr(0, sample));
+        const double rowsPerByte = static_cast<double>(feeds) / static_cast<double>(std::max<std::size_t>(sample, 1));
+        const auto likely = static_cast<std::size_t>(rowsPerByte * static_cast<double>(text.size()) * 1.25) + 64;
+        rows.reserve(sample == text.size() ? feeds + 1 : std::min(likely, text.size() / kColumnHeadings.size() + 1));
+    }
     // Each cell and its line feed take no more room than it took with its
     // separator: written from the start of the text, they never overtake
     // what is still to be read.
-    CsvRows rows;
-    rows.rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    InPlace out{whole.data(), 0};
+    InPlace out{data, 0, readable};
+    std::array<std::uint32_t, kColumnCount> lengths{};
     for (int r = 1; !reader.atEnd(); ++r) {
         const std::size_t line = reader.line();
-        if (!reader.next(cells, fault)) return fault;
-        if (cells.size() != kColumnHeadings.size())
-            return CsvFault{line, std::to_string(cells.size()) + (cells.size() == 1 ? " cell" : " cells") +
-                                      " where an absence has 13"};
-        rows.rows_.push_back(out.at);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::size_t before = out.at;
-            if (!AppendCellBytes(cells[c], out, line, r, static_cast<int>(c), fault)) return fault;
-            if (out.at - before > UINT32_MAX) return CsvFault{line, "a cell of more than 4 GB"};
-            out.push_back('\n');
+        if (!next()) return fault;
+        if (count != kColumnHeadings.size())
+            return CsvFault{line,
+                            std::to_string(count) + (count == 1 ? " cell" : " cells") + " where an absence has 13"};
+        const std::size_t start = out.at;
+        out.movingCells(cells[0].text.data(), cells[count - 1].text.data() + cells[count - 1].text.size());
+        for (std::size_t c = 0; c < count; ++c) {
+            std::size_t length = 0;
+            if (c == kErrors && !keepErrors) {
+                Counted counted{cells[c].text.size()};
+                if (!cells[c].plain) {
+                    counted.at = 0;
+                    if (!AppendCellBytes(cells[c], counted, line, r, static_cast<int>(c), fault)) return fault;
+                }
+                length = counted.at;
+            } else {
+                const std::size_t before = out.at;
+                if (cells[c].plain) out.append(cells[c].text.data(), cells[c].text.size());
+                else if (!AppendCellBytes(cells[c], out, line, r, static_cast<int>(c), fault)) return fault;
+                length = out.at - before;
+            }
+            if (length > UINT32_MAX) return CsvFault{line, "a cell of more than 4 GB"};
+            lengths[c] = static_cast<std::uint32_t>(length);
+            if (c != kErrors || keepErrors) out.push_back('\n');
         }
+        if (!keepErrors) lengths[kErrors] = 0;
+        rows.row(start, lengths);
     }
-    whole.resize(out.at);
-    rows.text_ = std::move(whole);
+    written = out.at;
+    return std::nullopt;
+}
+
+// The cells 0 to 11 of a row that begins at `start`, each ended by a line feed.
+RowCells CellsOf(const char* data, std::size_t start, const std::array<std::uint32_t, kColumnCount>& lengths) {
+    RowCells cells;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        cells[c] = {data + start, lengths[c]};
+        start += lengths[c] + 1;
+    }
+    return cells;
+}
+
+}  // namespace
+
+std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check) {
+    struct Checked {
+        static constexpr bool counted() { return false; }  // estimated: a row takes a few words
+        const char* data;
+        std::vector<std::size_t>& starts;
+        RowsValidation& check;
+        void reserve(std::size_t n) {
+            starts.reserve(n + 1);
+            check.reserve(n);
+        }
+        void row(std::size_t start, const std::array<std::uint32_t, kColumnCount>& lengths) {
+            starts.push_back(start);
+            check.add(CellsOf(data, start, lengths));
+        }
+    };
+    CsvImportRows rows;
+    Checked checked{text.data(), rows.rows_, check};
+    std::size_t written = 0;
+    if (std::optional<CsvFault> fault = ReadInPlace(text.data(), text.size(), text.capacity(), false, checked, written))
+        return std::move(*fault);
+    rows.rows_.push_back(written);  // where a row after the last would begin
+    text.resize(written);
+    rows.text_ = std::move(text);
     return rows;
 }
 
 std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text) {
-    std::variant<CsvRows, CsvFault> read = ReadCsvRows(std::string(text));
-    if (CsvFault* fault = std::get_if<CsvFault>(&read)) return std::move(*fault);
-    CsvRows& rows = std::get<CsvRows>(read);
+    struct Table {
+        static constexpr bool counted() { return true; }  // a row of a table takes many words
+        AbsenceTable::Builder& builder;
+        void reserve(std::size_t n) { builder.reserve(n); }
+        void row(std::size_t start, const std::array<std::uint32_t, kColumnCount>& lengths) {
+            builder.addRow(start, lengths);
+        }
+    };
+    std::string whole(text);
     AbsenceTable::Builder builder;
-    builder.reserve(rows.rows_.size());
-    std::array<std::uint32_t, kColumnCount> lengths{};
-    for (const std::size_t start : rows.rows_) {
-        std::size_t at = start;
-        for (std::uint32_t& length : lengths) length = static_cast<std::uint32_t>(CellAt(rows.text_, at).size());
-        builder.addRow(start, lengths);
+    Table table{builder};
+    std::size_t written = 0;
+    if (std::optional<CsvFault> fault = ReadInPlace(whole.data(), whole.size(), whole.size(), true, table, written))
+        return std::move(*fault);
+    whole.resize(written);
+    return builder.finish(std::move(whole));
+}
+
+char* CsvImportRows::copyCellLines(int r, char* to) const {
+    const char* const data = text_.view().data();
+    const char* from = data + rows_[static_cast<std::size_t>(r) - 1];
+    const char* const end = data + rows_[static_cast<std::size_t>(r)];
+#if defined(__SSE2__) || defined(_M_X64)
+    // The line feeds of 64 bytes at a time, and each cell moved to its place
+    // with its line feed, 16 bytes a step: the bytes after its place are
+    // written over by the next cell's. The places are known from the line
+    // feeds alone, not from what was written, so that cell after cell can
+    // be moved at once.
+    const auto size = static_cast<std::size_t>(end - from);
+    if (static_cast<std::size_t>(from - data) + size + 64 <= text_.capacity()) {
+        const __m128i lf = _mm_set1_epi8('\n');
+        std::size_t start = 0, feeds = 0;  // where the next cell begins; the line feeds before it
+        for (std::size_t base = 0; base < size; base += 64) {
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + base + 16 * i));
+                bits |=
+                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                    << (16 * i);
+            }
+            if (size - base < 64) bits &= (std::uint64_t{1} << (size - base)) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t feed = base + static_cast<std::size_t>(std::countr_zero(bits));
+                char* const place = to + start + feeds;
+                for (std::size_t i = 0; i <= feed - start; i += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(place + i),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start + i)));
+                place[feed - start] = '\r';
+                place[feed - start + 1] = '\n';
+                start = feed + 1;
+                ++feeds;
+            }
+        }
+        return to + size + feeds;
     }
-    return builder.finish(std::move(rows.text_));
+#endif
+    while (from < end) {
+        const auto* feed = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+        const auto length = static_cast<std::size_t>(feed - from);
+        std::memcpy(to, from, length);
+        to[length] = '\r';
+        to[length + 1] = '\n';
+        to += length + 2;
+        from = feed + 1;
+    }
+    return to;
 }
 
-std::string_view CsvRows::view(int r, int c) const {
-    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
-    std::string_view cell;
-    for (int i = 0; i <= c; ++i) cell = CellAt(text_, at);
-    return cell;
-}
-
-RowCells CsvRows::cells(int r) const {
-    std::size_t at = rows_[static_cast<std::size_t>(r) - 1];
-    RowCells cells;
-    for (std::string_view& cell : cells) cell = CellAt(text_, at);
-    return cells;
-}
-
-std::array<std::string_view, 3> CsvRows::codesOf(std::size_t r) const {
-    std::size_t at = rows_[r - 1];
-    const std::string_view three = CellAt(text_, at), crew = CellAt(text_, at);
-    return {three, crew, CellAt(text_, at)};
+void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, std::string_view dateLine,
+                            ByteSink& sink) {
+    // Rows are gathered in a buffer of kPieceSize bytes and more, and handed
+    // on whole, once the buffer holds a piece.
+    std::size_t capacity = 2 * kPieceSize, size = 0;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    auto room = [&](std::size_t bytes) {
+        if (size + bytes > capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity = std::max(2 * capacity, size + bytes)]);
+            std::memcpy(larger.get(), buffer.get(), size);
+            buffer = std::move(larger);
+        }
+        return buffer.get() + size;
+    };
+    auto line = [&](std::string_view text) {
+        char* const to = std::copy(text.begin(), text.end(), room(text.size() + 2));
+        to[0] = '\r';
+        to[1] = '\n';
+        size += text.size() + 2;
+    };
+    const int n = rows.absenceCount();
+    line(kToolBoxSignature);
+    line(kToolBoxVersion);
+    line(dateLine);
+    line(kToolBoxCountHeading);
+    line(std::to_string(n));
+    // Rows often have the Errors of the row before: the text of the last
+    // found is kept.
+    RowErrors kept;
+    std::string errors;
+    for (int r = 1; r <= n; ++r) {
+        const RowErrors found = check.errorsOf(static_cast<std::size_t>(r));
+        if (r == 1 || !(found == kept)) {
+            kept = found;
+            errors.clear();
+            AppendErrorsText(found, errors);
+            errors += "\r\n";
+        }
+        // The row's 12 cells, each with a line feed; as lines, a CR more
+        // each; 16 bytes to spare for copyCellLines.
+        const std::size_t cells = rows.cellBytes(r) + kErrors;
+        char* const to = room(cells + 16 + errors.size());
+        std::copy(errors.begin(), errors.end(), rows.copyCellLines(r, to));
+        size += cells + errors.size();
+        if (size >= kPieceSize) {
+            sink.write({buffer.get(), size});
+            size = 0;
+        }
+    }
+    line(kToolBoxEndMarker);
+    sink.write({buffer.get(), size});
 }
 
 }  // namespace zorozod

@@ -2,6 +2,7 @@
 // the 13 column headings, then one row per absence; cells in UTF-8.
 #pragma once
 
+#include "base/FileRead.h"
 #include "base/SafeFile.h"
 #include "model/AbsenceTable.h"
 
@@ -49,30 +50,39 @@ struct CsvFault {
 // CR LF or LF. The Errors cells are kept as the text gives them.
 std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text);
 
-// The absence rows of a CSV text read in place, without a table: each cell
-// is moved towards the start of the text, over what has been read, as its
-// Windows-1252 bytes and a line feed (no cell holds one), so that the text
-// is held once and a row costs a word besides its bytes.
-class CsvRows {
+class RowsValidation;
+
+// The absence rows of a CSV text as import takes them, read in place,
+// without a table: cells 0 to 11 of each row are moved towards the start of
+// the text, over what has been read, as their Windows-1252 bytes and a line
+// feed each (no cell holds one), so that the text is held once, in memory
+// not filled first, and a row costs a word besides its bytes. The Errors
+// cells are read (their faults found) and left: validation makes them anew.
+class CsvImportRows {
 public:
-    int absenceCount() const { return static_cast<int>(rows_.size()); }
-    // The bytes of the text, which its cells take with their line feeds.
-    std::size_t cellBytes() const { return text_.size(); }
-    // Cell c (0 to 12) of absence row r (1..N), and cells 0 to 11.
-    std::string_view view(int r, int c) const;
-    RowCells cells(int r) const;
-    // Its 3-char code, crew type and 2-char code.
-    std::array<std::string_view, 3> codesOf(std::size_t r) const;
-    void appendErrors(int r, std::string& out) const { out += view(r, kErrors); }
+    int absenceCount() const { return static_cast<int>(rows_.size()) - 1; }
+    // The bytes of cells 0 to 11 of absence row r (1..N), each with a line feed.
+    std::size_t cellBytes(int r) const {
+        return rows_[static_cast<std::size_t>(r)] - rows_[static_cast<std::size_t>(r) - 1];
+    }
+    // Writes those cells at `to` as lines of a toolbox, each ended by CR LF,
+    // and gives the end of what it wrote; it may write up to 16 bytes more
+    // after that end.
+    char* copyCellLines(int r, char* to) const;
 
 private:
-    friend std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
-    friend std::variant<AbsenceTable, CsvFault> ParseCsv(std::string_view text);
-    std::string text_;
-    std::vector<std::size_t> rows_;  // where each row's first cell begins
+    friend std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+    FileBytes text_;
+    std::vector<std::size_t> rows_;  // where each row's first cell begins, and where a row after the last would
 };
 
-// The rows of a CSV text, or the first fault found in it, as ParseCsv finds them.
-std::variant<CsvRows, CsvFault> ReadCsvRows(std::string text);
+// The rows of a CSV text, or the first fault found in it, as ParseCsv finds
+// them; each row is added to `check` as it is read.
+std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+// The toolbox text of the rows, with the Errors that `check` finds, as
+// ProduceToolBoxFile makes it, handed to `sink` in pieces of whole rows of
+// about kPieceSize bytes.
+void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, std::string_view dateLine,
+                            ByteSink& sink);
 
 }  // namespace zorozod
