@@ -94,7 +94,7 @@ for rows in 100000 1000000; do
     awk -v name="$name" -v rows="$rows" -v c="$(median "${cpu[$name]}")" -v w="$(median "${wall[$name]}")" \
       -v k="$(median "${peak[$name]}")" -v f="$floor" -v r="$reader" -v ch="$check" -v o="$own" -v b="$bytes" \
       'BEGIN { printf "| %s | %d | %.3f | %.3f | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n",
-               name, rows, c, w, k / 1024, c / f, c / r, c / ch, o > 0 ? sprintf("%.2f", c / o) : "", k * 1024 / b }'
+               name, rows, c, w, k / 1024, c / f, c / r, c / ch, (o > 0 ? sprintf("%.2f", c / o) : ""), k * 1024 / b }'
   done
   unset cpu wall peak
 done
