@@ -8,7 +8,7 @@ namespace zorozod {
 
 void FilePieces::start(const TextRules& rules) {
     endsAtNul_ = rules.endsAtNul;
-    if (rules.decide && size_ > kDecidingBytes) {
+    if (rules.decide && size() > kDecidingBytes) {
         // As a whole read: a file that is not what the reader wants is
         // refused on its first bytes, however large it is.
         first_.resize(kDecidingBytes);
@@ -21,7 +21,7 @@ void FilePieces::start(const TextRules& rules) {
         first_.resize(have);
         decided_ = rules.decide(first_);
     }
-    if (!decided_ && size_ > MemoryForFiles()) throw std::bad_alloc();
+    if (!decided_ && size() > MemoryForFiles()) throw std::bad_alloc();
 }
 
 std::size_t FilePieces::read(char* to, std::size_t room) {

@@ -122,7 +122,7 @@ public:
     FilePieces& operator=(const FilePieces&) = delete;
 
     // The file's length when it was opened.
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const { return identity_.size; }
     // Which file it is, as it was opened: its identity, size and time,
     // without a digest of its bytes.
     const FileStamp& identity() const { return identity_; }
@@ -140,7 +140,6 @@ private:
 
     std::unique_ptr<Open> file_;
     std::string path_;
-    std::uint64_t size_ = 0;
     FileStamp identity_;
     std::string first_;  // bytes read to decide, handed out before the rest
     std::size_t firstTaken_ = 0;

@@ -106,7 +106,6 @@ struct FilePieces::Open {
 FilePieces::FilePieces(const std::string& path, const TextRules& rules) : file_(new Open), path_(path) {
     struct stat st {};
     file_->file = OpenForReading(path, st);
-    size_ = static_cast<std::uint64_t>(st.st_size);
     identity_ = StampOf(st, 0);
     start(rules);
 }

@@ -144,7 +144,6 @@ FilePieces::FilePieces(const std::string& path, const TextRules& rules)
     : file_(new Open{OpenOrThrow(path)}), path_(path) {
     struct _stat64 st {};
     ::_fstat64(::_fileno(file_->file.get()), &st);
-    size_ = static_cast<std::uint64_t>(st.st_size);
     identity_ = StampOf(st, 0);
     TakeIdentity(file_->file.get(), identity_);
     start(rules);

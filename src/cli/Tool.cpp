@@ -52,13 +52,16 @@ std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp)
 
 namespace {
 
+// Why a file could not be read, as the tool says it.
+std::string ReasonNotRead(const ZoroZodError& e) { return e.reason().empty() ? "cannot be read" : e.reason(); }
+
 // What `read` gives of FILE; when it cannot be read, says so and gives nothing.
 template <class Read>
 auto ReadOrSayWhy(const std::string& path, Read&& read) -> std::optional<decltype(read())> {
     try {
         return read();
     } catch (const ZoroZodError& e) {
-        LoadedOrSay(path, ToolBoxReadOutcome::Error, e.reason().empty() ? "cannot be read" : e.reason());
+        LoadedOrSay(path, ToolBoxReadOutcome::Error, ReasonNotRead(e));
         return std::nullopt;
     }
 }
@@ -231,17 +234,15 @@ int WriteFromToolBox(const std::string& path, const std::string& out, const Prod
             outcome = read();
         } catch (const ZoroZodError& e) {
             outcome = ToolBoxReadOutcome::Error;
-            reason = e.reason().empty() ? "cannot be read" : e.reason();
+            reason = ReasonNotRead(e);
         }
     };
-    bool inputFault = false;
     const std::function<bool()> sayInputFault = [&] {
         if (!outcome) {
             const auto none = [](auto&&...) {};
             readToEnd([&] { return ScanToolBoxLines(lines, file->size(), none, none); });
         }
-        inputFault = !LoadedOrSay(path, *outcome, reason);
-        return inputFault;
+        return !LoadedOrSay(path, *outcome, reason);
     };
     const ByteProducer result = [&](ByteSink& sink) {
         SinkKeepingFault kept(sink);
@@ -254,7 +255,8 @@ int WriteFromToolBox(const std::string& path, const std::string& out, const Prod
     } catch (const NoResult&) {
         sayInputFault();
     }
-    return inputFault ? kExitNotReadable : kExitNotWritten;
+    // Whenever the input turned out not to be a toolbox, that was said.
+    return outcome && *outcome != ToolBoxReadOutcome::Loaded ? kExitNotReadable : kExitNotWritten;
 }
 
 }  // namespace zorozod::tool

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -762,30 +761,10 @@ char* CsvImportRows::copyCellLines(int r, char* to) const {
 
 void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, std::string_view dateLine,
                             ByteSink& sink) {
-    // Rows are gathered in a buffer of kPieceSize bytes and more, and handed
-    // on whole, once the buffer holds a piece.
-    std::size_t capacity = 2 * kPieceSize, size = 0;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
-    auto room = [&](std::size_t bytes) {
-        if (size + bytes > capacity) {
-            std::unique_ptr<char[]> larger(new char[capacity = std::max(2 * capacity, size + bytes)]);
-            std::memcpy(larger.get(), buffer.get(), size);
-            buffer = std::move(larger);
-        }
-        return buffer.get() + size;
-    };
-    auto line = [&](std::string_view text) {
-        char* const to = std::copy(text.begin(), text.end(), room(text.size() + 2));
-        to[0] = '\r';
-        to[1] = '\n';
-        size += text.size() + 2;
-    };
+    Pieces pieces(sink);
+    std::string& out = pieces.text();
     const int n = rows.absenceCount();
-    line(kToolBoxSignature);
-    line(kToolBoxVersion);
-    line(dateLine);
-    line(kToolBoxCountHeading);
-    line(std::to_string(n));
+    AppendToolBoxHead(n, dateLine, out);
     // Rows often have the Errors of the row before: the text of the last
     // found is kept.
     RowErrors kept;
@@ -800,17 +779,14 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
         }
         // The row's 12 cells, each with a line feed; as lines, a CR more
         // each; 16 bytes to spare for copyCellLines.
-        const std::size_t cells = rows.cellBytes(r) + kErrors;
-        char* const to = room(cells + 16 + errors.size());
-        std::copy(errors.begin(), errors.end(), rows.copyCellLines(r, to));
-        size += cells + errors.size();
-        if (size >= kPieceSize) {
-            sink.write({buffer.get(), size});
-            size = 0;
-        }
+        const std::size_t at = out.size();
+        out.resize(at + rows.cellBytes(r) + kErrors + 16);
+        out.resize(static_cast<std::size_t>(rows.copyCellLines(r, out.data() + at) - out.data()));
+        out += errors;
+        pieces.handOnWhenFull();
     }
-    line(kToolBoxEndMarker);
-    sink.write({buffer.get(), size});
+    AppendToolBoxEnd(out);
+    pieces.handOn();
 }
 
 }  // namespace zorozod

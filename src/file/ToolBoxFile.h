@@ -168,6 +168,21 @@ ToolBoxReadResult ReadToolBoxFile(const std::string& path);
 // lines, each ending in CR LF.
 std::string FormatToolBoxFile(const AbsenceTable& table, std::string_view dateLine);
 
+// Appends the first five lines of a toolbox text of `n` absences, and its
+// last line: what stands around the absences' lines.
+inline void AppendToolBoxHead(int n, std::string_view dateLine, std::string& out) {
+    const std::string count = std::to_string(n);
+    for (const std::string_view text :
+         {kToolBoxSignature, kToolBoxVersion, dateLine, kToolBoxCountHeading, std::string_view(count)}) {
+        out.append(text);
+        out.append("\r\n");
+    }
+}
+inline void AppendToolBoxEnd(std::string& out) {
+    out.append(kToolBoxEndMarker);
+    out.append("\r\n");
+}
+
 // Appends the text of FormatToolBoxFile of `rows` (anything with
 // absenceCount(), cells(r) and appendErrors(r, out) as a table has them) to
 // `out`, calling `full` after each row, so that a caller may hand on what
@@ -179,18 +194,14 @@ void AppendToolBoxText(const Rows& rows, std::string_view dateLine, std::string&
         out.append(text);
         out.append("\r\n");
     };
-    line(kToolBoxSignature);
-    line(kToolBoxVersion);
-    line(dateLine);
-    line(kToolBoxCountHeading);
-    line(std::to_string(n));
+    AppendToolBoxHead(n, dateLine, out);
     for (int r = 1; r <= n; ++r) {
         for (const std::string_view cell : rows.cells(r)) line(cell);
         rows.appendErrors(r, out);
         out.append("\r\n");
         full();
     }
-    line(kToolBoxEndMarker);
+    AppendToolBoxEnd(out);
 }
 
 // The same bytes handed to `sink` as they are made, in pieces of whole rows
