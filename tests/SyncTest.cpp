@@ -5,6 +5,7 @@
 #include "file/ToolBoxFile.h"
 #include "model/Validation.h"
 #include "sync/TransactionReport.h"
+#include "usecases/SyncRun.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,13 @@ std::string Report(const std::vector<std::string>& records, bool recordEnd = tru
     return test::JoinLines(lines, brk);
 }
 
-struct SyncRun {
+struct TableRun {
     SyncOutcome outcome;
     AbsenceTable table;
     std::vector<std::string> log;
 };
 
-SyncRun Sync(const std::string& report, AbsenceTable table) {
+TableRun Sync(const std::string& report, AbsenceTable table) {
     SyncLog log;
     const SyncOutcome outcome = SyncFromReport(SplitLines(report), "C:\\crew\\codes.LIS", table, log);
     return {outcome, std::move(table), log.lines()};
@@ -115,7 +116,7 @@ TEST(Sync, AddsUpdatesDeletesAndLogsInTheirOrder) {
 TEST(Sync, TheSameCodeTwiceInTheReportAddsThenSynchronizes) {
     const std::string report = Report(
         {Record{.three = "AAA", .code = "XY"}.text(), Record{.three = "BBB", .credit = "01:00", .code = "XY"}.text()});
-    const SyncRun run = Sync(report, Table({Pilot("KEP", "KP")}));
+    const TableRun run = Sync(report, Table({Pilot("KEP", "KP")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log,
               (std::vector<std::string>{kProcessing, "Deleted Code KP", "Added Code XY", "Synchronized Code XY"}));
@@ -146,7 +147,7 @@ TEST(Sync, ARowThatSeveralLinesWriteEndsAsTheLastOfThemLeavesIt) {
         last[1],
         last[2],
     };
-    const SyncRun once = Sync(Report(last), table), many = Sync(Report(all), table);
+    const TableRun once = Sync(Report(last), table), many = Sync(Report(all), table);
     ASSERT_EQ(many.outcome, SyncOutcome::Done);
     ASSERT_EQ(once.outcome, SyncOutcome::Done);
     EXPECT_EQ(many.table, once.table);
@@ -157,7 +158,7 @@ TEST(Sync, ARowThatSeveralLinesWriteEndsAsTheLastOfThemLeavesIt) {
 }
 
 TEST(Sync, OnlyTheUpperOfTwoEqualRowsIsUpdatedAndNeitherRemoved) {
-    const SyncRun run =
+    const TableRun run =
         Sync(Report({Record{.three = "NEW", .code = "AL"}.text()}), Table({Pilot("ONE", "AL"), Pilot("TWO", "AL")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     ASSERT_EQ(run.table.absenceCount(), 2);
@@ -166,14 +167,14 @@ TEST(Sync, OnlyTheUpperOfTwoEqualRowsIsUpdatedAndNeitherRemoved) {
 }
 
 TEST(Sync, ACrewMarkThatIsNeitherLetterAddsACabinRowThatIsThenDeleted) {
-    const SyncRun run = Sync(Report({Record{.crew = 'X', .code = "XX"}.text(), Record{.code = "AL"}.text()}),
-                             Table({Pilot("ANL", "AL"), Cabin("OXX", "XX")}));
+    const TableRun run = Sync(Report({Record{.crew = 'X', .code = "XX"}.text(), Record{.code = "AL"}.text()}),
+                              Table({Pilot("ANL", "AL"), Cabin("OXX", "XX")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code XX", "Synchronized Code XX",
                                                  "Synchronized Code AL"}));
     EXPECT_EQ(run.table.absenceCount(), 1);
     // and a row whose crew type is not exactly a crew type is never matched
-    const SyncRun loose = Sync(Report({Record{.code = "AL"}.text()}), Table({ValidRow("ANL", "AL", "pilot")}));
+    const TableRun loose = Sync(Report({Record{.code = "AL"}.text()}), Table({ValidRow("ANL", "AL", "pilot")}));
     EXPECT_EQ(loose.log, (std::vector<std::string>{kProcessing, "Deleted Code AL", "Added Code AL"}));
     EXPECT_EQ(loose.table.cell(1, kCrewType), "Pilot");
 }
@@ -181,7 +182,7 @@ TEST(Sync, ACrewMarkThatIsNeitherLetterAddsACabinRowThatIsThenDeleted) {
 TEST(Sync, LinesThatAreNotLoadedStillKeepTheirRows) {
     const std::string reserve = Record{.reserve = 'R', .code = "RS"}.text();
     const std::string noCode = Record{.reserve = 'R', .crew = 'C', .code = "  "}.text();
-    const SyncRun run =
+    const TableRun run =
         Sync(Report({reserve, noCode}), Table({Pilot("RES", "RS"), Cabin("NOC", "  "), Cabin("GON", "GN")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log,
@@ -191,23 +192,23 @@ TEST(Sync, LinesThatAreNotLoadedStillKeepTheirRows) {
 }
 
 TEST(Sync, AnEmptyRecordBlockRemovesAllButTheLastRowWhichIsEmptied) {
-    const SyncRun run = Sync(Report({}), Table({Pilot("A", "A1"), Pilot("B", "B1"), Cabin("C", "C1")}));
+    const TableRun run = Sync(Report({}), Table({Pilot("A", "A1"), Pilot("B", "B1"), Cabin("C", "C1")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code A1", "Deleted Code B1"}));
     ASSERT_EQ(run.table.absenceCount(), 1);
     EXPECT_EQ(run.table.row(1), AbsenceCells{});
-    const SyncRun only = Sync(Report({Record{.code = "ZZ"}.text()}), Table({Cabin("ONE", "O1")}));
+    const TableRun only = Sync(Report({Record{.code = "ZZ"}.text()}), Table({Cabin("ONE", "O1")}));
     // a row added in the same run counts: the old row is not the only one left
     EXPECT_EQ(only.log, (std::vector<std::string>{kProcessing, "Deleted Code O1", "Added Code ZZ"}));
     EXPECT_EQ(only.table.absenceCount(), 1);
-    const SyncRun alone = Sync(Report({}), Table({Cabin("ONE", "O1")}));
+    const TableRun alone = Sync(Report({}), Table({Cabin("ONE", "O1")}));
     EXPECT_EQ(alone.log, std::vector<std::string>{kProcessing});
     EXPECT_EQ(alone.table.row(1), AbsenceCells{});
 }
 
 TEST(Sync, WithoutARecordEndTheRecordsRunToTheEnd) {
     const std::string report = Report({Record{.code = "AL"}.text(), Record{.crew = 'C', .code = "SK"}.text()}, false);
-    const SyncRun run = Sync(report, Table({Pilot("ANL", "AL"), Cabin("SCK", "SK"), Pilot("DEL", "DL")}));
+    const TableRun run = Sync(report, Table({Pilot("ANL", "AL"), Cabin("SCK", "SK"), Pilot("DEL", "DL")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code DL", "Synchronized Code AL",
                                                  "Synchronized Code SK"}));
@@ -216,9 +217,9 @@ TEST(Sync, WithoutARecordEndTheRecordsRunToTheEnd) {
 TEST(Sync, EveryKindOfLineBreakReadsTheSame) {
     const std::vector<std::string> records = {Record{.code = "AL"}.text(), Record{.code = "NW"}.text()};
     const AbsenceTable table = Table({Pilot("ANL", "AL"), Cabin("OLD", "OL")});
-    const SyncRun crlf = Sync(Report(records, true, "\r\n"), table);
+    const TableRun crlf = Sync(Report(records, true, "\r\n"), table);
     for (const std::string brk : {"\n", "\r"}) {
-        const SyncRun other = Sync(Report(records, true, brk), table);
+        const TableRun other = Sync(Report(records, true, brk), table);
         EXPECT_EQ(other.log, crlf.log);
         EXPECT_EQ(other.table, crlf.table);
     }
@@ -234,7 +235,7 @@ struct CellCase {
 class SyncCells : public testing::TestWithParam<CellCase> {};
 
 TEST_P(SyncCells, TheCellsFollowTheirRules) {
-    const SyncRun run = Sync(Report({GetParam().record.text()}), Table({Pilot("KEP", "AL")}));
+    const TableRun run = Sync(Report({GetParam().record.text()}), Table({Pilot("KEP", "AL")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     const int row = run.table.absenceCount();  // the updated or the added row
     EXPECT_EQ(run.table.cell(row, GetParam().column), GetParam().cell) << GetParam().record.text();
@@ -272,7 +273,7 @@ class SyncErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SyncErrors, BreakOffAndLeaveTheTableAsItWas) {
     const AbsenceTable table = Table({Pilot("ANL", "AL"), Cabin("SCK", "SK")});
-    const SyncRun run = Sync(GetParam().report, table);
+    const TableRun run = Sync(GetParam().report, table);
     EXPECT_EQ(run.outcome, SyncOutcome::Error);
     EXPECT_EQ(run.table, table);
     EXPECT_EQ(run.log, GetParam().log);
@@ -306,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sync, AShortLoadedLineLogsItsCodeBeforeBreakingOff) {
     // a row with an empty 2-char code: the short line matches it
-    const SyncRun run = Sync(Report({Record{.length = 42}.text()}), Table({Pilot("ANL", "")}));
+    const TableRun run = Sync(Report({Record{.length = 42}.text()}), Table({Pilot("ANL", "")}));
     EXPECT_EQ(run.outcome, SyncOutcome::Error);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Synchronized Code "}));
 }
@@ -314,7 +315,7 @@ TEST(Sync, AShortLoadedLineLogsItsCodeBeforeBreakingOff) {
 TEST(Sync, AReportThatDoesNotBeginWithTheMarkerChangesNothing) {
     const AbsenceTable table = Table({Pilot("ANL", "AL")});
     for (const std::string first : {"#HEADINGBEGIN# ", "#headingbegin#", " #HEADINGBEGIN#", "CVToolBox"}) {
-        const SyncRun run = Sync(first + "\r\n#\r\n" + kGood + "\r\n", table);
+        const TableRun run = Sync(first + "\r\n#\r\n" + kGood + "\r\n", table);
         EXPECT_EQ(run.outcome, SyncOutcome::NotValid) << first;
         EXPECT_EQ(run.table, table);
         EXPECT_TRUE(run.log.empty());
@@ -323,14 +324,14 @@ TEST(Sync, AReportThatDoesNotBeginWithTheMarkerChangesNothing) {
 
 TEST(Sync, TheHeadingEndsAtAnyLineStartingWithAHash) {
     const std::string report = "#HEADINGBEGIN#\r\n\r\nheading\r\n\r\n#\r\n" + kGood + "\r\n#\r\nnot a record\r\n\r\n";
-    const SyncRun run = Sync(report, Table({Pilot("ANL", "AL")}));
+    const TableRun run = Sync(report, Table({Pilot("ANL", "AL")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code AL", "Added Code NW"}));
 }
 
 TEST(Sync, MissingCharactersOutsideTheMergeAreNoMatch) {
     // a reserve line of 6 characters has no crew mark; a row with no crew type has no first letter
-    const SyncRun run =
+    const TableRun run =
         Sync(Report({"ABC R ", Record{.code = "AL"}.text()}), Table({Pilot("EMP", ""), ValidRow("NOC", "AL", "")}));
     ASSERT_EQ(run.outcome, SyncOutcome::Done);
     EXPECT_EQ(run.log, (std::vector<std::string>{kProcessing, "Deleted Code ", "Deleted Code AL", "Added Code AL",
@@ -339,16 +340,16 @@ TEST(Sync, MissingCharactersOutsideTheMergeAreNoMatch) {
 }
 
 TEST(Sync, ATableWithoutAbsencesRunsNormally) {
-    const SyncRun none = Sync(Report({}), AbsenceTable{});
+    const TableRun none = Sync(Report({}), AbsenceTable{});
     EXPECT_EQ(none.outcome, SyncOutcome::Done);
     EXPECT_EQ(none.table.absenceCount(), 0);
-    const SyncRun some = Sync(Report({kGood}), AbsenceTable{});
+    const TableRun some = Sync(Report({kGood}), AbsenceTable{});
     EXPECT_EQ(some.table.absenceCount(), 1);
 }
 
-TEST(Sync, APlanOverTheTextLooksAtNoBytesItIsDoneWith) {
-    // Long lines, enough for the plan to be done with bytes several times
-    // over, each of its own code: every line leaves its mark on the result.
+TEST(Sync, APlanOverTheReportReadAPieceAtATimeIsThePlanOverItsWholeText) {
+    // Long lines, across many pieces of a few bytes, each of its own code:
+    // every line leaves its mark on the result.
     std::vector<std::string> records;
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (std::size_t i = 0; i < 3600; ++i) {
@@ -366,27 +367,24 @@ TEST(Sync, APlanOverTheTextLooksAtNoBytesItIsDoneWith) {
     }
     const std::string report = Report(records);
     const AbsenceTable table = Table({Pilot("OLD", "O1"), Pilot("ANL", "AL"), Cabin("SCK", "SK"), Pilot("SCP", "SK")});
-    const SyncRun whole = Sync(report, table);
+    const TableRun whole = Sync(report, table);
     ASSERT_EQ(whole.outcome, SyncOutcome::Done);
 
-    // Each part the plan is done with is overwritten at once with NULs.
-    std::string text = report;
-    std::size_t doneWith = 0;
-    int told = 0;
-    SyncPlan plan = PlanSync(text, "C:\\crew\\codes.LIS", table, [&](std::size_t bytes) {
-        ASSERT_GE(bytes, doneWith);
-        ASSERT_LE(bytes, text.size());
-        std::fill(text.begin() + static_cast<std::ptrdiff_t>(doneWith),
-                  text.begin() + static_cast<std::ptrdiff_t>(bytes), '\0');
-        doneWith = bytes;
-        ++told;
-    });
-    EXPECT_GT(told, 2);
-    ASSERT_EQ(plan.outcome, SyncOutcome::Done);
-    AbsenceTable result = table;
-    ApplySync(plan, result);
-    EXPECT_EQ(result, whole.table);
-    EXPECT_EQ(plan.log.lines(), whole.log);
+    test::TempDir dir;
+    const std::string path = dir.file("codes.LIS");
+    test::WriteFile(path, report);
+    for (const std::size_t piece : {std::size_t{7}, std::size_t{1000}, FileLines::kPiece}) {
+        FilePieces file(path, LinesStartingWith(kReportMarker));
+        FileLines lines(file, piece);
+        SyncPlan plan = PlanSync(lines, "C:\\crew\\codes.LIS", table.absenceCount(), [&table](int r) {
+            return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
+        });
+        ASSERT_EQ(plan.outcome, SyncOutcome::Done);
+        AbsenceTable result = table;
+        ApplySync(plan, result);
+        EXPECT_EQ(result, whole.table) << piece;
+        EXPECT_EQ(plan.log.lines(), whole.log) << piece;
+    }
 }
 
 }  // namespace
@@ -431,7 +429,7 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
             for (char& c : line) c = c == '\0' ? ' ' : c;
             records.push_back(line);
         }
-        SyncRun run = Sync(Report(records), table);
+        TableRun run = Sync(Report(records), table);
         if (run.outcome != SyncOutcome::Done) {
             EXPECT_EQ(run.table, table) << "round " << round;
             continue;
@@ -444,6 +442,103 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
         ASSERT_EQ(back.table, run.table) << "round " << round;
     }
     EXPECT_GT(done, 100);  // most runs complete, so the property is really exercised
+}
+
+// A toolbox text of random rows, over a few codes so that reports match,
+// add to and delete them, and with cells long enough to cross the 64-byte
+// blocks its lines are read by.
+std::string RandomToolBox(std::mt19937& rng, int rows, const std::vector<std::string>& codes) {
+    const auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    std::vector<std::string> lines = {"CVToolBox", "v001", "09-12-2007 14:05:33", "NumItems", std::to_string(rows)};
+    for (int r = 0; r < rows; ++r) {
+        AbsenceCells row = ValidRow(pick({"ANL", "SCK", "NWX", "AB", "ANLX"}), pick(codes),
+                                    pick({"Pilot", "Cabin", "Pilot", "Cabin", "pilot", "", "Crew"}));
+        for (const int c : {kDescription, kHardTime, kErrors})
+            if (rng() % 3 == 0) row[static_cast<std::size_t>(c)] = test::RandomCell(rng, rng() % 4 == 0 ? 150 : 12);
+        lines.insert(lines.end(), row.begin(), row.end());
+    }
+    lines.push_back("EndOfFile");
+    // Lone CRs throughout, or CR LF and LF mixed (a lone CR before an
+    // empty line would join them).
+    const bool cr = rng() % 3 == 0;
+    std::string text;
+    for (const std::string& line : lines) text += line + (cr ? "\r" : pick({"\r\n", "\r\n", "\n"}));
+    return text;
+}
+
+// A report of random record lines over the same codes; some lines are cut
+// short, which may break the run off.
+std::string RandomReport(std::mt19937& rng, const std::vector<std::string>& codes) {
+    const auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    std::vector<std::string> records;
+    for (int count = static_cast<int>(rng() % 9); count > 0; --count) {
+        std::string code = pick(codes);
+        if (code.empty()) code = "  ";
+        records.push_back(Record{.three = pick({"ANL", "SCK", "NWX", "A b"}),
+                                 .reserve = rng() % 8 == 0 ? 'R' : ' ',
+                                 .crew = pick({"P", "C", "P", "C", "X"})[0],
+                                 .credit = pick({"07:30", "     ", " 7:30", "00:00"}),
+                                 .duty = rng() % 2 == 0 ? 'D' : ' ',
+                                 .description = pick({"Annual Leave", "Day Outside", "OutWin", "Sim"}),
+                                 .code = code,
+                                 .on = pick({"08:00", "00:00", "     ", " 8:30"}),
+                                 .off = pick({"17:00", "00:00", "     "}),
+                                 .length = rng() % 12 == 0 ? std::size_t{60} + rng() % 82 : std::size_t{141}}
+                              .text());
+    }
+    return Report(records, rng() % 4 != 0, pick({"\r\n", "\n"}));
+}
+
+TEST(Sync, RowsMadeAsTheyAreReadAreThoseTheTableRunLeaves) {
+    // `zorozod sync` plans against the rows of a file read in place and
+    // makes the rows the run leaves as it writes them, with a whole
+    // validation of them: the same text and log as a run on the table,
+    // validated and saved, in every outcome.
+    std::mt19937 rng(2026);
+    test::TempDir dir;
+    const std::string reportPath = dir.file("codes.LIS"), boxPath = dir.file("list.box");
+    const std::vector<std::string> codes = {"AL", "SK", "NW", "12", "X", "", "A1"};
+    int done = 0;
+    for (int run = 0; run < 400; ++run) {
+        const std::string box = RandomToolBox(rng, static_cast<int>(rng() % 10), codes);
+        const std::string report = RandomReport(rng, codes);
+        test::WriteFile(reportPath, report);
+        test::WriteFile(boxPath, box);
+
+        ToolBoxReadResult read = ParseToolBoxText(box);
+        ASSERT_EQ(read.outcome, ToolBoxReadOutcome::Loaded);
+        AbsenceTable table = std::move(read.table);
+        SyncLog log;
+        const SyncOutcome outcome = SyncFromReport(SplitLines(report), reportPath, table, log);
+
+        const ToolBoxRows rows(ReadWholeFileBytes(boxPath, LinesStartingWith(kToolBoxSignature)));
+        ASSERT_EQ(rows.outcome(), ToolBoxReadOutcome::Loaded);
+        const RowCodeAndCrew codeAndCrew = [&rows](int r) {
+            const auto [crew, code] = rows.key(r);
+            return std::pair{code, crew};
+        };
+        SyncRun streamed(reportPath, rows.absenceCount(), codeAndCrew);
+        ASSERT_EQ(streamed.outcome(), outcome) << report;
+        if (outcome != SyncOutcome::Done) {
+            EXPECT_EQ(streamed.log(), log.text()) << report;
+            continue;
+        }
+        ++done;
+        ValidateAllRows(table);
+        log.addClosingNotes();
+        const SyncedRows synced = streamed.completeOver(
+            rows.absenceCount(), [&rows](int r) { return rows.cells(r); }, codeAndCrew);
+        std::string text;
+        struct Gather final : ByteSink {
+            std::string& into;
+            explicit Gather(std::string& to) : into(to) {}
+            void write(std::string_view piece) override { into.append(piece); }
+        } gather(text);
+        ProduceToolBoxFile(ValidatedRows<SyncedRows>(synced), "D", gather);
+        ASSERT_EQ(text, FormatToolBoxFile(table, "D")) << box << "\n" << report;
+        EXPECT_EQ(streamed.log(), log.text());
+    }
+    EXPECT_GT(done, 200);  // most runs complete, so that their rows are compared
 }
 
 }  // namespace

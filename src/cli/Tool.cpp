@@ -42,14 +42,6 @@ bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std:
     return false;
 }
 
-std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp) {
-    std::optional<std::string> bytes = ReadBytesOrSay(path, stamp);
-    if (!bytes) return std::nullopt;
-    ToolBoxReadResult read = ParseToolBoxText(std::move(*bytes));
-    if (!LoadedOrSay(path, read.outcome, "")) return std::nullopt;
-    return std::move(read.table);
-}
-
 namespace {
 
 // Why a file could not be read, as the tool says it.
@@ -74,10 +66,6 @@ TextRules ToolBoxRules() {
 }
 
 }  // namespace
-
-std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp) {
-    return ReadOrSayWhy(path, [&] { return ReadWholeFile(path, stamp, ToolBoxRules()); });
-}
 
 std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp) {
     return ReadOrSayWhy(path, [&] { return ReadWholeFileBytes(path, ToolBoxRules(), stamp); });

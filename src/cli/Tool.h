@@ -34,16 +34,10 @@ std::string Quoted(const std::string& path);
 // Says why FILE was not loaded (the system's own message, then what the
 // tool knows of the file); true when it was.
 bool LoadedOrSay(const std::string& path, ToolBoxReadOutcome outcome, const std::string& reason);
-// Reads FILE (`stamp`, when given, receives which file it was: its
-// identity, size and time, without a digest of its bytes). When it is
-// refused or cannot be read, says so and gives nothing.
-std::optional<AbsenceTable> ReadOrSay(const std::string& path, FileStamp* stamp = nullptr);
-// The bytes of the toolbox FILE; when it cannot be read, says so and gives
-// nothing. A file whose first line is not the signature is not read
-// beyond it: the bytes then give the Refused outcome. Lets std::bad_alloc
-// through for a file larger than memory can hold.
-std::optional<std::string> ReadBytesOrSay(const std::string& path, FileStamp* stamp = nullptr);
-// The same bytes, in memory not filled first.
+// The bytes of the toolbox FILE, in memory not filled first; when it cannot
+// be read, says so and gives nothing. A file whose first line is not the
+// signature is not read beyond it: the bytes then give the Refused outcome.
+// Lets std::bad_alloc through for a file larger than memory can hold.
 std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp = nullptr);
 // Checks the toolbox FILE as it reads it a piece at a time, into `check`;
 // when it cannot be read, says so and gives false.

@@ -244,9 +244,16 @@ void WriteLog(std::FILE* stream, std::string_view log) {
 
 int Sync(const std::string& path, const std::string& reportPath, const std::string& out) {
     FileStamp read;
-    std::optional<AbsenceTable> table = ReadOrSay(path, &read);
-    if (!table) return kExitNotReadable;
-    SyncRun run(reportPath, *table);
+    // FILE's rows are read in place, and the rows the run leaves are made
+    // from them as they are written: no table is built.
+    std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &read);
+    if (!rows) return kExitNotReadable;
+    const int count = rows->absenceCount();
+    const RowCodeAndCrew codeAndCrew = [&rows](int r) {
+        const auto [crew, code] = rows->key(r);
+        return std::pair{code, crew};
+    };
+    SyncRun run(reportPath, count, codeAndCrew);
     // With the result on standard output, the log goes to standard error.
     std::FILE* log = out == "-" ? stderr : stdout;
     if (run.outcome() == SyncOutcome::NotValid) {
@@ -261,10 +268,15 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         WriteLog(log, run.log());
         return kExitReportError;
     }
-    run.complete(*table, [&] { ValidateAllRows(*table); });
+    const SyncedRows synced = run.completeOver(
+        count, [&rows](int r) { return rows->cells(r); }, codeAndCrew);
+    const ValidatedRows<SyncedRows> result(synced);
     // Over FILE, only while its name still leads to the file that was read.
     const OutputCheck check{out == path ? &read : nullptr, nullptr};
-    if (!WriteToolBoxResult(out, *table, check)) return kExitNotWritten;
+    const ToolBoxProducer produce = [&result](std::string_view dateLine, ByteSink& sink) {
+        ProduceToolBoxFile(result, dateLine, sink);
+    };
+    if (!WriteToolBoxResult(out, produce, check)) return kExitNotWritten;
     WriteLog(log, run.log());
     return 0;
 }

@@ -152,6 +152,39 @@ private:
     std::vector<PairHashes> hashes_;
 };
 
+// Rows held elsewhere (anything with absenceCount() and cells(r), as a
+// table has them) with the Errors cells that a whole validation of them
+// finds, as ProduceToolBoxFile writes rows: every row's cells are asked for
+// once here, and again as they are written. A run of rows with the same
+// findings shares one Errors text.
+template <class Rows>
+class ValidatedRows {
+public:
+    explicit ValidatedRows(const Rows& rows)
+        : rows_(rows), check_(nullptr, static_cast<std::size_t>(rows.absenceCount())) {
+        for (int r = 1; r <= rows.absenceCount(); ++r) check_.add(rows.cells(r));
+    }
+    int absenceCount() const { return rows_.absenceCount(); }
+    RowCells cells(int r) const { return rows_.cells(r); }
+    void appendErrors(int r, std::string& out) const {
+        const RowErrors found = check_.errorsOf(static_cast<std::size_t>(r));
+        if (!made_ || found != last_) {
+            lastText_.clear();
+            AppendErrorsText(found, lastText_);
+            last_ = found;
+            made_ = true;
+        }
+        out += lastText_;
+    }
+
+private:
+    const Rows& rows_;
+    mutable RowsValidation check_;  // counts the rows' pairs when first asked
+    mutable RowErrors last_;
+    mutable std::string lastText_;
+    mutable bool made_ = false;
+};
+
 // Validates rows 1..N of a table in one pass, rewriting every Errors cell.
 void ValidateAllRows(AbsenceTable& table);
 

@@ -5,6 +5,7 @@
 #include "model/Validation.h"
 #include "sync/TransactionReport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -115,7 +116,7 @@ namespace {
 // Plans a run over the lines that `next` gives one after another (false
 // when there are no more). A line is not looked at once the next is taken.
 template <class NextLine>
-SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& table) {
+SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
     SyncPlan plan;
     std::string_view line;
     if (!next(line)) return plan;  // a report without a line is an error
@@ -134,12 +135,12 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
     // included, and the entry of its fields once a line writes it (plus
     // one). Only the pairs a record line can give are kept: by their
     // numbers, in tables of 2 MiB.
-    const auto existing = static_cast<std::uint32_t>(table.absenceCount());
+    const auto existing = static_cast<std::uint32_t>(rows);
     std::vector<std::uint32_t> firstRow(kMergeKeys, 0), fieldsOf(kMergeKeys, 0);
     std::uint32_t added = 0;
     for (std::uint32_t r = 1; r <= existing; ++r) {
-        const int row = static_cast<int>(r);
-        const auto key = MergeKeyNumber(table.view(row, kTwoCharCode), table.view(row, kCrewType));
+        const auto [code, crew] = codeAndCrew(static_cast<int>(r));
+        const auto key = MergeKeyNumber(code, crew);
         if (key && firstRow[*key] == 0) firstRow[*key] = r;
     }
 
@@ -193,96 +194,159 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, const AbsenceTable& 
 
 }  // namespace
 
-SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
-                  const std::function<void(std::size_t bytes)>& done) {
-    // The plan looks at no line again once it takes the next: the bytes
-    // before a line's start are done with.
-    constexpr std::size_t kDoneStep = std::size_t{1} << 20;
-    LineReader lines(report);
-    std::size_t told = 0;
+SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
+    // The lines are taken some at a time, and handed on one by one: each
+    // lasts until the next take, when the plan is done with it.
+    std::array<std::string_view, 64> taken;
+    std::size_t count = 0, at = 0;
     const auto next = [&](std::string_view& line) {
-        if (!lines.next(line)) return false;
-        const auto at = static_cast<std::size_t>(line.data() - report.data());
-        if (done && at - told >= kDoneStep) done(told = at);
+        if (at == count) {
+            count = report.take(taken.data(), taken.size());
+            at = 0;
+            if (count == 0) return false;
+        }
+        line = taken[at++];
         return true;
     };
-    return Plan(next, reportPath, table);
+    return Plan(next, reportPath, rows, codeAndCrew);
 }
 
-void ApplySync(SyncPlan& plan, AbsenceTable& table) {
-    // The merge pass. A row that several lines write ends as the last of
-    // them leaves it: each writes the same cells, from its line, over the
-    // row as it stood before the first (or, for a row added, over the cells
-    // that its key gives). So only the last line of each row is written.
-    const int existing = table.absenceCount();
-    int rows = existing;
-    for (const SyncPlan::Step& step : plan.steps) rows = std::max(rows, step.row);
-    std::vector<char> written(static_cast<std::size_t>(rows) + 1, 0);
-    std::vector<char> last(plan.steps.size(), 0);
-    for (std::size_t i = plan.steps.size(); i-- > 0;) {
-        char& row = written[static_cast<std::size_t>(plan.steps[i].row)];
-        last[i] = !row;
-        row = 1;
+RowCells MergedCells(const RecordFields& fields, const RowCells* base, std::array<std::string, 3>& room) {
+    const std::string_view code = fields.code.view();
+    RowCells cells;
+    if (base) {
+        cells = *base;
+    } else {  // a row added: its key's cells, and the defaults
+        cells[kTwoCharCode] = code;
+        cells[kCrewType] = fields.pilot ? kPilot : kCabin;
+        cells[kHardTime] = "00:00";
+        cells[kDisplayInZoroZod] = IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y";
     }
-    table.reserve(rows + 1);
-    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
-        const SyncPlan::Step& step = plan.steps[i];
-        if (step.row > table.absenceCount()) table.appendRow();  // the row is added for this line
-        if (!last[i]) continue;
-        const RecordFields& fields = plan.fields[step.fields];
-        const std::string_view code = fields.code.view();
-        RowCells cells;
-        if (step.row > existing) {
-            cells[kTwoCharCode] = code;
-            cells[kCrewType] = fields.pilot ? kPilot : kCabin;
-            cells[kHardTime] = "00:00";
-            cells[kDisplayInZoroZod] = IsDigit(code[0]) && IsDigit(code[1]) ? "N" : "Y";
-        } else {
-            cells = table.cells(step.row);
-        }
-        const std::string_view description = fields.description.view();
-        const std::string onTime = TimeCell(fields.onTime.view(), "12:00");
-        const std::string offTime = TimeCell(fields.offTime.view(), "12:01");
-        const std::string credit = CreditCell(fields.credit.view());
-        const std::string_view duty = fields.dutyMark == 'D' ? "Y" : "N";
-        cells[kThreeCharCode] = fields.three.view();
-        cells[kDescription] = description;
-        cells[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
-        cells[kOnTime] = onTime;
-        cells[kOffTime] = offTime;
-        cells[kCredit] = credit;
-        cells[kDuty] = duty;
-        cells[kCarsDuty] = duty;
-        table.setCells(step.row, cells);
-    }
-    plan.steps = {};
-    plan.fields = {};
+    const std::string_view description = fields.description.view();
+    room[0] = TimeCell(fields.onTime.view(), "12:00");
+    room[1] = TimeCell(fields.offTime.view(), "12:01");
+    room[2] = CreditCell(fields.credit.view());
+    const std::string_view duty = fields.dutyMark == 'D' ? "Y" : "N";
+    cells[kThreeCharCode] = fields.three.view();
+    cells[kDescription] = description;
+    cells[kInsideWindow] = Contains(description, "Outside") || Contains(description, "OutWin") ? "N" : "Y";
+    cells[kOnTime] = room[0];
+    cells[kOffTime] = room[1];
+    cells[kCredit] = room[2];
+    cells[kDuty] = duty;
+    cells[kCarsDuty] = duty;
+    return cells;
+}
 
-    // The deletion pass: a row stays while a record line carries its 2-char
-    // code and the first letter of its crew type. A missing crew type mark
-    // or crew type letter is no match.
+namespace {
+
+// The merge pass's outcome without a table: of rows 1..N of the table it
+// leaves (the rows read, then those added), the entry of the fields of the
+// line that writes each, or -1. A row that several lines write ends as the
+// last of them leaves it: each writes the same cells, from its line, over
+// the row as it stood before the first (or, for a row added, over the cells
+// that its key gives), and every line of a row's key has the same entry,
+// kept up to date by the plan. So only that entry is written.
+std::vector<std::int32_t> FieldsOfRows(const SyncPlan& plan, int rows) {
+    for (const SyncPlan::Step& step : plan.steps) rows = std::max(rows, step.row);
+    std::vector<std::int32_t> fields(static_cast<std::size_t>(rows) + 1, -1);
+    for (const SyncPlan::Step& step : plan.steps)
+        fields[static_cast<std::size_t>(step.row)] = static_cast<std::int32_t>(step.fields);
+    return fields;
+}
+
+// The deletion pass over rows 1..n (their codes and crew types as
+// `codeAndCrew` gives them): a row stays while a record line carries its
+// 2-char code and the first letter of its crew type; a missing crew type
+// mark or crew type letter is no match. Each row deleted is logged. Gives
+// which rows stay (by number); when none would, the last stays, emptied,
+// and `emptied` is true.
+std::vector<char> DeletionPass(SyncPlan& plan, int n, const RowCodeAndCrew& codeAndCrew, bool& emptied) {
     // The pairs the records carry, by their numbers: one bit each.
     std::vector<std::uint64_t> carried(kCarriedKeys / 64, 0);
     for (const std::uint32_t key : plan.carried) carried[key / 64] |= std::uint64_t{1} << (key % 64);
     plan.carried = {};
-    const int n = table.absenceCount();
     std::vector<char> keep(static_cast<std::size_t>(n) + 1, 1);
     bool anyKept = false;
+    emptied = false;
     for (int r = 1; r <= n; ++r) {
-        const std::string_view crew = table.view(r, kCrewType);
-        const auto key = crew.empty() ? std::nullopt : CarriedKeyNumber(table.view(r, kTwoCharCode), crew[0]);
+        const auto [code, crew] = codeAndCrew(r);
+        const auto key = crew.empty() ? std::nullopt : CarriedKeyNumber(code, crew[0]);
         if (key && (carried[*key / 64] >> (*key % 64) & 1) != 0) {
             anyKept = true;
             continue;
         }
         if (r == n && !anyKept) {  // the only data row left: emptied, never removed
-            table.setRow(r, AbsenceCells{});
+            emptied = true;
             break;
         }
-        plan.log.addDeleted("Deleted Code ", table.view(r, kTwoCharCode));
+        plan.log.addDeleted("Deleted Code ", code);
         keep[static_cast<std::size_t>(r)] = 0;
     }
+    return keep;
+}
+
+}  // namespace
+
+void ApplySync(SyncPlan& plan, AbsenceTable& table) {
+    // The merge pass: each row written takes the cells of its last line.
+    const int existing = table.absenceCount();
+    const std::vector<std::int32_t> fieldsOf = FieldsOfRows(plan, existing);
+    const int rows = static_cast<int>(fieldsOf.size()) - 1;
+    table.reserve(rows + 1);
+    while (table.absenceCount() < rows) table.appendRow();  // the rows added
+    std::array<std::string, 3> room;
+    for (int r = 1; r <= rows; ++r) {
+        const std::int32_t fields = fieldsOf[static_cast<std::size_t>(r)];
+        if (fields < 0) continue;
+        const RowCells base = table.cells(r);
+        table.setCells(
+            r, MergedCells(plan.fields[static_cast<std::size_t>(fields)], r <= existing ? &base : nullptr, room));
+    }
+    plan.steps = {};
+    plan.fields = {};
+
+    bool emptied = false;
+    const std::vector<char> keep = DeletionPass(
+        plan, rows,
+        [&table](int r) {
+            return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
+        },
+        emptied);
+    if (emptied) table.setRow(rows, AbsenceCells{});
     table.removeRows(keep);
+}
+
+SyncedRows::SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells,
+                       const RowCodeAndCrew& codeAndCrew)
+    : source_(std::move(cells)), fields_(std::move(plan.fields)) {
+    const std::vector<std::int32_t> fieldsOf = FieldsOfRows(plan, rows);
+    plan.steps = {};
+    plan.fields = {};
+    const int all = static_cast<int>(fieldsOf.size()) - 1;
+    // The merge keeps a row's code and crew type; a row added has its line's.
+    const auto merged = [&](int r) {
+        if (r <= rows) return codeAndCrew(r);
+        const RecordFields& added = fields_[static_cast<std::size_t>(fieldsOf[static_cast<std::size_t>(r)])];
+        return std::pair{added.code.view(), added.pilot ? kPilot : kCabin};
+    };
+    bool emptied = false;
+    const std::vector<char> keep = DeletionPass(plan, all, merged, emptied);
+    rows_.reserve(static_cast<std::size_t>(std::count(keep.begin() + 1, keep.end(), char{1})));
+    for (int r = 1; r <= all; ++r)
+        if (keep[static_cast<std::size_t>(r)] != 0)
+            rows_.push_back({r <= rows ? r : 0, fieldsOf[static_cast<std::size_t>(r)]});
+    if (emptied) rows_.back() = {-1, -1};
+}
+
+RowCells SyncedRows::cells(int r) const {
+    const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    if (row.source < 0) return RowCells{};
+    if (row.fields < 0) return source_(row.source);
+    const RecordFields& fields = fields_[static_cast<std::size_t>(row.fields)];
+    if (row.source == 0) return MergedCells(fields, nullptr, room_);
+    const RowCells base = source_(row.source);
+    return MergedCells(fields, &base, room_);
 }
 
 SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::string_view reportPath, AbsenceTable& table,
@@ -293,7 +357,9 @@ SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::stri
         line = lines[at++];
         return true;
     };
-    SyncPlan plan = Plan(next, reportPath, table);
+    SyncPlan plan = Plan(next, reportPath, table.absenceCount(), [&table](int r) {
+        return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
+    });
     if (plan.outcome == SyncOutcome::Done) ApplySync(plan, table);
     log = std::move(plan.log);
     return plan.outcome;

@@ -7,6 +7,7 @@
 // valid, or that breaks off with an error, leaves the table exactly as it was.
 #pragma once
 
+#include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
 #include "sync/TransactionReport.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorozod {
@@ -111,18 +113,54 @@ struct SyncPlan {
     std::vector<std::uint32_t> carried;
 };
 
-// Plans a run over the report's text, whose lines are those of LineReader.
-// `reportPath` names the report in the log's first line. The plan holds what
-// it needs of the lines: the text need not outlive it. `done`, when given,
-// is told now and then how many of the text's first bytes the plan is done
-// with (they may go at once).
-SyncPlan PlanSync(std::string_view report, std::string_view reportPath, const AbsenceTable& table,
-                  const std::function<void(std::size_t bytes)>& done = {});
+// The 2-char code and the crew type of absence row r (1..N) of the rows a
+// run is planned against, or carried out over.
+using RowCodeAndCrew = std::function<std::pair<std::string_view, std::string_view>(int r)>;
+
+// Plans a run over the lines of a report read a piece at a time, against
+// absence rows 1..`rows` (their codes and crew types as `codeAndCrew` gives
+// them). `reportPath` names the report in the log's first line. The plan
+// holds what it needs of the lines; it lets through what the reading of
+// `report` throws.
+SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew);
 
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.
 // The plan keeps only its log.
 void ApplySync(SyncPlan& plan, AbsenceTable& table);
+
+// The cells that a loaded record line leaves in the row it writes, over
+// `base`, the row's cells as they stood (nullptr for a row the run adds):
+// the row's own cells where the line gives none. The texts made for them
+// are kept in `room`; the cells last as long as `base`, `fields` and `room`.
+RowCells MergedCells(const RecordFields& fields, const RowCells* base, std::array<std::string, 3>& room);
+
+// The absence rows that a run whose plan is Done leaves, made a row at a
+// time from rows that are read and never changed (as `zorozod sync` has
+// them from a file held in place), rather than in a table: the same rows
+// and cells as ApplySync leaves in a table of those rows. The deletion
+// pass is made at once: its lines go into the plan's log, which the plan
+// keeps; the plan's other parts are taken.
+class SyncedRows {
+public:
+    // `cells(r)` gives absence row r (1..rows) as the plan was made against
+    // it, and `codeAndCrew(r)` two of those cells; the views must last as
+    // long as these rows.
+    SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew);
+    int absenceCount() const { return static_cast<int>(rows_.size()); }
+    // Cells 0 to 11 of row r (1..absenceCount()); they last until the next call.
+    RowCells cells(int r) const;
+
+private:
+    struct Row {
+        int source;           // the row read (1..), 0 for one the run adds, -1 for the only row left, emptied
+        std::int32_t fields;  // the entry in `fields_` of the line that writes it, or -1
+    };
+    std::function<RowCells(int r)> source_;
+    std::vector<RecordFields> fields_;
+    std::vector<Row> rows_;
+    mutable std::array<std::string, 3> room_;  // the texts made for the last row's cells
+};
 
 // The whole run: plan, then apply when the plan is Done. Returns the outcome
 // and leaves the log (without the closing notes) in `log`.

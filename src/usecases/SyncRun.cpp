@@ -8,17 +8,20 @@
 
 namespace zorozod {
 
-SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table) {
-    FileBytes report;
+SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table)
+    : SyncRun(reportPath, table.absenceCount(), [&table](int r) {
+          return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
+      }) {}
+
+SyncRun::SyncRun(const std::string& reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
     try {
-        report = ReadWholeFileBytes(reportPath, LinesStartingWith(kReportMarker));
+        FilePieces report(reportPath, LinesStartingWith(kReportMarker));
+        FileLines lines(report);
+        plan_ = PlanSync(lines, reportPath, rows, codeAndCrew);
     } catch (const ZoroZodError& e) {
+        plan_ = SyncPlan{};  // the error path, with an empty log
         unreadable_ = e.reason().empty() ? "cannot be read" : e.reason();
-        return;  // the error path, with an empty log
     }
-    // The plan keeps what it needs of the report's lines: the text goes as
-    // it is planned, the part planned first.
-    plan_ = PlanSync(report.view(), reportPath, table, [&report](std::size_t bytes) { report.release(bytes); });
 }
 
 void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validateAllRows) {
@@ -26,6 +29,13 @@ void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validat
     ApplySync(plan_, table);
     validateAllRows();
     plan_.log.addClosingNotes();
+}
+
+SyncedRows SyncRun::completeOver(int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew) {
+    assert(plan_.outcome == SyncOutcome::Done);
+    SyncedRows synced(plan_, rows, std::move(cells), codeAndCrew);
+    plan_.log.addClosingNotes();
+    return synced;
 }
 
 }  // namespace zorozod

@@ -12,12 +12,14 @@ namespace zorozod {
 
 class SyncRun {
 public:
-    // Reads the report whole (one that cannot be read takes the error path,
-    // with an empty log; one whose first line is not the marker is not read
-    // beyond it) and plans the run against `table`, which stays as it is.
-    // The report's text is given back as it is planned; the run keeps only
-    // the plan.
+    // Reads the report a piece at a time (one that cannot be read takes the
+    // error path, with an empty log; one whose first line is not the marker
+    // is not read beyond it) and plans the run against `table`, which stays
+    // as it is. The report is never held whole; the run keeps only the plan.
     SyncRun(const std::string& reportPath, const AbsenceTable& table);
+    // The same against absence rows 1..`rows` that are read rather than
+    // held in a table, whose codes and crew types `codeAndCrew` gives.
+    SyncRun(const std::string& reportPath, int rows, const RowCodeAndCrew& codeAndCrew);
 
     SyncOutcome outcome() const { return plan_.outcome; }
     // Why the report could not be read; empty when it was read.
@@ -30,6 +32,11 @@ public:
     // against: the merge and the deletion pass, then every row validated by
     // `validateAllRows` (the table's own validation), then the closing notes.
     void complete(AbsenceTable& table, const std::function<void()>& validateAllRows);
+    // Completes a run whose outcome is Done over the rows it was planned
+    // against, without a table: the rows it leaves, made as they are asked
+    // for from `cells` (see SyncedRows); the log gets the deletions and the
+    // closing notes at once. Their Errors cells are the caller's to find.
+    SyncedRows completeOver(int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew);
 
 private:
     SyncPlan plan_;
