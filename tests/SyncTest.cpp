@@ -376,9 +376,7 @@ TEST(Sync, APlanOverTheReportReadAPieceAtATimeIsThePlanOverItsWholeText) {
     for (const std::size_t piece : {std::size_t{7}, std::size_t{1000}, FileLines::kPiece}) {
         FilePieces file(path, LinesStartingWith(kReportMarker));
         FileLines lines(file, piece);
-        SyncPlan plan = PlanSync(lines, "C:\\crew\\codes.LIS", table.absenceCount(), [&table](int r) {
-            return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
-        });
+        SyncPlan plan = PlanSync(lines, "C:\\crew\\codes.LIS", table.absenceCount(), TableCodes(table));
         ASSERT_EQ(plan.outcome, SyncOutcome::Done);
         AbsenceTable result = table;
         ApplySync(plan, result);
@@ -513,11 +511,8 @@ TEST(Sync, RowsMadeAsTheyAreReadAreThoseTheTableRunLeaves) {
 
         const ToolBoxRows rows(ReadWholeFileBytes(boxPath, LinesStartingWith(kToolBoxSignature)));
         ASSERT_EQ(rows.outcome(), ToolBoxReadOutcome::Loaded);
-        const RowCodeAndCrew codeAndCrew = [&rows](int r) {
-            const auto [crew, code] = rows.key(r);
-            return std::pair{code, crew};
-        };
-        SyncRun streamed(reportPath, rows.absenceCount(), codeAndCrew);
+        const RowCodes codes = [&rows](std::size_t r) { return rows.codes(static_cast<int>(r)); };
+        SyncRun streamed(reportPath, rows.absenceCount(), codes);
         ASSERT_EQ(streamed.outcome(), outcome) << report;
         if (outcome != SyncOutcome::Done) {
             EXPECT_EQ(streamed.log(), log.text()) << report;
@@ -527,7 +522,7 @@ TEST(Sync, RowsMadeAsTheyAreReadAreThoseTheTableRunLeaves) {
         ValidateAllRows(table);
         log.addClosingNotes();
         const SyncedRows synced = streamed.completeOver(
-            rows.absenceCount(), [&rows](int r) { return rows.cells(r); }, codeAndCrew);
+            rows.absenceCount(), [&rows](int r) { return rows.cells(r); }, codes);
         std::string text;
         struct Gather final : ByteSink {
             std::string& into;

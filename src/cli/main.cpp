@@ -249,11 +249,8 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &read);
     if (!rows) return kExitNotReadable;
     const int count = rows->absenceCount();
-    const RowCodeAndCrew codeAndCrew = [&rows](int r) {
-        const auto [crew, code] = rows->key(r);
-        return std::pair{code, crew};
-    };
-    SyncRun run(reportPath, count, codeAndCrew);
+    const RowCodes codes = [&rows](std::size_t r) { return rows->codes(static_cast<int>(r)); };
+    SyncRun run(reportPath, count, codes);
     // With the result on standard output, the log goes to standard error.
     std::FILE* log = out == "-" ? stderr : stdout;
     if (run.outcome() == SyncOutcome::NotValid) {
@@ -269,7 +266,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         return kExitReportError;
     }
     const SyncedRows synced = run.completeOver(
-        count, [&rows](int r) { return rows->cells(r); }, codeAndCrew);
+        count, [&rows](int r) { return rows->cells(r); }, codes);
     const ValidatedRows<SyncedRows> result(synced);
     // Over FILE, only while its name still leads to the file that was read.
     const OutputCheck check{out == path ? &read : nullptr, nullptr};

@@ -133,10 +133,15 @@ RowCells ToolBoxRows::cells(int r) const {
 }
 
 std::pair<std::string_view, std::string_view> ToolBoxRows::key(int r) const {
+    const std::array<std::string_view, 3> row = codes(r);
+    return {row[1], row[2]};
+}
+
+std::array<std::string_view, 3> ToolBoxRows::codes(int r) const {
     std::size_t at = rows_[static_cast<std::size_t>(r) - 1].start;
-    LineReader::LineAt(text_, at);  // the 3-char code
+    const std::string_view three = LineReader::LineAt(text_, at);
     const std::string_view crew = LineReader::LineAt(text_, at);
-    return {crew, LineReader::LineAt(text_, at)};
+    return {three, crew, LineReader::LineAt(text_, at)};
 }
 
 std::string_view LoadFailureMessage(ToolBoxReadOutcome outcome) {

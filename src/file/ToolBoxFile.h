@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <string>
@@ -136,6 +137,8 @@ public:
     RowCells cells(int r) const;
     // Its crew type and 2-char code, and those as a number (KeyWordOf).
     std::pair<std::string_view, std::string_view> key(int r) const;
+    // Its 3-char code, crew type and 2-char code.
+    std::array<std::string_view, 3> codes(int r) const;
     std::uint32_t keyWord(int r) const { return keyWords_[static_cast<std::size_t>(r) - 1]; }
     void appendErrors(int r, std::string& out) const { out += view(r, kErrors); }
     // Its lines of cells 0 to 11, line breaks included.
@@ -190,13 +193,21 @@ inline void AppendToolBoxEnd(std::string& out) {
 template <class Rows, class Full>
 void AppendToolBoxText(const Rows& rows, std::string_view dateLine, std::string& out, Full&& full) {
     const int n = rows.absenceCount();
-    auto line = [&out](std::string_view text) {
-        out.append(text);
-        out.append("\r\n");
-    };
     AppendToolBoxHead(n, dateLine, out);
     for (int r = 1; r <= n; ++r) {
-        for (const std::string_view cell : rows.cells(r)) line(cell);
+        // The row's twelve lines, made room for at once.
+        const RowCells cells = rows.cells(r);
+        std::size_t size = 0;
+        for (const std::string_view cell : cells) size += cell.size() + 2;
+        const std::size_t at = out.size();
+        out.resize(at + size);
+        char* to = out.data() + at;
+        for (const std::string_view cell : cells) {
+            if (!cell.empty()) std::memcpy(to, cell.data(), cell.size());
+            to += cell.size();
+            *to++ = '\r';
+            *to++ = '\n';
+        }
         rows.appendErrors(r, out);
         out.append("\r\n");
         full();

@@ -122,6 +122,15 @@ void RowsValidation::reserve(std::size_t rows) {
 void RowsValidation::add(const RowCells& cells) {
     rules_.push_back(FailedRules(cells));
     const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
+    countCodes(three, crew, two);
+}
+
+void RowsValidation::addCodes(std::string_view three, std::string_view crew, std::string_view two) {
+    rules_.push_back(0);
+    countCodes(three, crew, two);
+}
+
+void RowsValidation::countCodes(std::string_view three, std::string_view crew, std::string_view two) {
     const int cabin = crew == kCabin ? 1 : crew == kPilot ? 0 : -1;
     three_.add(three, crew, cabin);
     two_.add(two, crew, cabin);

@@ -57,12 +57,18 @@ public:
 
     // Row number rowCount() + 1.
     void add(const RowCells& cells);
+    // Row number rowCount() + 1, by its 3-char code, crew type and 2-char
+    // code alone: its own rules are found by the caller, and told to
+    // errorsOf. The texts need last only while it is added.
+    void addCodes(std::string_view three, std::string_view crew, std::string_view two);
     std::size_t rowCount() const { return rules_.size(); }
 
     // What row r (1..rowCount()) has, counting every row added.
-    RowErrors errorsOf(std::size_t r) {
+    RowErrors errorsOf(std::size_t r) { return errorsOf(r, rules_[r - 1]); }
+    // The same, with `rules` as the rules of the row that fail.
+    RowErrors errorsOf(std::size_t r, std::uint16_t rules) {
         if (counted_ != rowCount()) countAll();
-        return {rules_[r - 1], three_.othersLike(r), two_.othersLike(r)};
+        return {rules, three_.othersLike(r), two_.othersLike(r)};
     }
     // Each row's pair hashes, in order, when kept.
     std::vector<PairHashes> takeHashes() { return std::move(hashes_); }
@@ -143,6 +149,8 @@ private:
     };
 
     void countAll();
+    // Adds the pairs of the row just added.
+    void countCodes(std::string_view three, std::string_view crew, std::string_view two);
 
     RowCodes codes_;
     std::vector<std::uint16_t> rules_;
@@ -152,22 +160,33 @@ private:
     std::vector<PairHashes> hashes_;
 };
 
-// Rows held elsewhere (anything with absenceCount() and cells(r), as a
-// table has them) with the Errors cells that a whole validation of them
-// finds, as ProduceToolBoxFile writes rows: every row's cells are asked for
-// once here, and again as they are written. A run of rows with the same
-// findings shares one Errors text.
+// Rows held elsewhere (anything with absenceCount(), cells(r) and codes(r),
+// the 3-char code, crew type and 2-char code of row r, which may cost less
+// than its cells) with the Errors cells that a whole validation of them
+// finds, as ProduceToolBoxFile writes rows: the rows that share each pair
+// are counted first, by their codes; a row's own rules are found from the
+// cells it is written with. A run of rows with the same findings shares one
+// Errors text.
 template <class Rows>
 class ValidatedRows {
 public:
     explicit ValidatedRows(const Rows& rows)
         : rows_(rows), check_(nullptr, static_cast<std::size_t>(rows.absenceCount())) {
-        for (int r = 1; r <= rows.absenceCount(); ++r) check_.add(rows.cells(r));
+        for (int r = 1; r <= rows.absenceCount(); ++r) {
+            const std::array<std::string_view, 3> codes = rows.codes(r);
+            check_.addCodes(codes[0], codes[1], codes[2]);
+        }
     }
     int absenceCount() const { return rows_.absenceCount(); }
-    RowCells cells(int r) const { return rows_.cells(r); }
+    RowCells cells(int r) const {
+        const RowCells cells = rows_.cells(r);
+        rulesRow_ = r;
+        rules_ = FailedRules(cells);
+        return cells;
+    }
     void appendErrors(int r, std::string& out) const {
-        const RowErrors found = check_.errorsOf(static_cast<std::size_t>(r));
+        if (rulesRow_ != r) cells(r);  // its rules, where its cells were not just asked for
+        const RowErrors found = check_.errorsOf(static_cast<std::size_t>(r), rules_);
         if (!made_ || found != last_) {
             lastText_.clear();
             AppendErrorsText(found, lastText_);
@@ -180,6 +199,8 @@ public:
 private:
     const Rows& rows_;
     mutable RowsValidation check_;  // counts the rows' pairs when first asked
+    mutable int rulesRow_ = 0;      // the row whose cells were asked for last, and its rules
+    mutable std::uint16_t rules_ = 0;
     mutable RowErrors last_;
     mutable std::string lastText_;
     mutable bool made_ = false;

@@ -116,7 +116,7 @@ namespace {
 // Plans a run over the lines that `next` gives one after another (false
 // when there are no more). A line is not looked at once the next is taken.
 template <class NextLine>
-SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
+SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowCodes& codes) {
     SyncPlan plan;
     std::string_view line;
     if (!next(line)) return plan;  // a report without a line is an error
@@ -139,8 +139,8 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowC
     std::vector<std::uint32_t> firstRow(kMergeKeys, 0), fieldsOf(kMergeKeys, 0);
     std::uint32_t added = 0;
     for (std::uint32_t r = 1; r <= existing; ++r) {
-        const auto [code, crew] = codeAndCrew(static_cast<int>(r));
-        const auto key = MergeKeyNumber(code, crew);
+        const std::array<std::string_view, 3> row = codes(r);
+        const auto key = MergeKeyNumber(row[2], row[1]);
         if (key && firstRow[*key] == 0) firstRow[*key] = r;
     }
 
@@ -194,7 +194,7 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowC
 
 }  // namespace
 
-SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
+SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodes& codes) {
     // The lines are taken some at a time, and handed on one by one: each
     // lasts until the next take, when the plan is done with it.
     std::array<std::string_view, 64> taken;
@@ -208,7 +208,14 @@ SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, cons
         line = taken[at++];
         return true;
     };
-    return Plan(next, reportPath, rows, codeAndCrew);
+    return Plan(next, reportPath, rows, codes);
+}
+
+RowCodes TableCodes(const AbsenceTable& table) {
+    return [&table](std::size_t r) {
+        const int row = static_cast<int>(r);
+        return std::array{table.view(row, kThreeCharCode), table.view(row, kCrewType), table.view(row, kTwoCharCode)};
+    };
 }
 
 RowCells MergedCells(const RecordFields& fields, const RowCells* base, std::array<std::string, 3>& room) {
@@ -256,12 +263,12 @@ std::vector<std::int32_t> FieldsOfRows(const SyncPlan& plan, int rows) {
 }
 
 // The deletion pass over rows 1..n (their codes and crew types as
-// `codeAndCrew` gives them): a row stays while a record line carries its
+// `codes` gives them): a row stays while a record line carries its
 // 2-char code and the first letter of its crew type; a missing crew type
 // mark or crew type letter is no match. Each row deleted is logged. Gives
 // which rows stay (by number); when none would, the last stays, emptied,
 // and `emptied` is true.
-std::vector<char> DeletionPass(SyncPlan& plan, int n, const RowCodeAndCrew& codeAndCrew, bool& emptied) {
+std::vector<char> DeletionPass(SyncPlan& plan, int n, const RowCodes& codes, bool& emptied) {
     // The pairs the records carry, by their numbers: one bit each.
     std::vector<std::uint64_t> carried(kCarriedKeys / 64, 0);
     for (const std::uint32_t key : plan.carried) carried[key / 64] |= std::uint64_t{1} << (key % 64);
@@ -270,7 +277,8 @@ std::vector<char> DeletionPass(SyncPlan& plan, int n, const RowCodeAndCrew& code
     bool anyKept = false;
     emptied = false;
     for (int r = 1; r <= n; ++r) {
-        const auto [code, crew] = codeAndCrew(r);
+        const std::array<std::string_view, 3> row = codes(static_cast<std::size_t>(r));
+        const std::string_view code = row[2], crew = row[1];
         const auto key = crew.empty() ? std::nullopt : CarriedKeyNumber(code, crew[0]);
         if (key && (carried[*key / 64] >> (*key % 64) & 1) != 0) {
             anyKept = true;
@@ -307,28 +315,22 @@ void ApplySync(SyncPlan& plan, AbsenceTable& table) {
     plan.fields = {};
 
     bool emptied = false;
-    const std::vector<char> keep = DeletionPass(
-        plan, rows,
-        [&table](int r) {
-            return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
-        },
-        emptied);
+    const std::vector<char> keep = DeletionPass(plan, rows, TableCodes(table), emptied);
     if (emptied) table.setRow(rows, AbsenceCells{});
     table.removeRows(keep);
 }
 
-SyncedRows::SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells,
-                       const RowCodeAndCrew& codeAndCrew)
-    : source_(std::move(cells)), fields_(std::move(plan.fields)) {
+SyncedRows::SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells, RowCodes codes)
+    : source_(std::move(cells)), sourceCodes_(std::move(codes)), fields_(std::move(plan.fields)) {
     const std::vector<std::int32_t> fieldsOf = FieldsOfRows(plan, rows);
     plan.steps = {};
     plan.fields = {};
     const int all = static_cast<int>(fieldsOf.size()) - 1;
     // The merge keeps a row's code and crew type; a row added has its line's.
-    const auto merged = [&](int r) {
-        if (r <= rows) return codeAndCrew(r);
-        const RecordFields& added = fields_[static_cast<std::size_t>(fieldsOf[static_cast<std::size_t>(r)])];
-        return std::pair{added.code.view(), added.pilot ? kPilot : kCabin};
+    const auto merged = [&](std::size_t r) {
+        if (r <= static_cast<std::size_t>(rows)) return sourceCodes_(r);
+        const RecordFields& added = fields_[static_cast<std::size_t>(fieldsOf[r])];
+        return std::array{added.three.view(), added.pilot ? kPilot : kCabin, added.code.view()};
     };
     bool emptied = false;
     const std::vector<char> keep = DeletionPass(plan, all, merged, emptied);
@@ -337,6 +339,19 @@ SyncedRows::SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> 
         if (keep[static_cast<std::size_t>(r)] != 0)
             rows_.push_back({r <= rows ? r : 0, fieldsOf[static_cast<std::size_t>(r)]});
     if (emptied) rows_.back() = {-1, -1};
+}
+
+std::array<std::string_view, 3> SyncedRows::codes(int r) const {
+    const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    if (row.source < 0) return {};
+    const auto source = static_cast<std::size_t>(row.source);
+    if (row.fields < 0) return sourceCodes_(source);
+    // A line's 3-char code over the row's code and crew type, which the merge keeps.
+    const RecordFields& fields = fields_[static_cast<std::size_t>(row.fields)];
+    if (row.source == 0) return {fields.three.view(), fields.pilot ? kPilot : kCabin, fields.code.view()};
+    std::array<std::string_view, 3> codes = sourceCodes_(source);
+    codes[0] = fields.three.view();
+    return codes;
 }
 
 RowCells SyncedRows::cells(int r) const {
@@ -357,9 +372,7 @@ SyncOutcome SyncFromReport(const std::vector<std::string_view>& lines, std::stri
         line = lines[at++];
         return true;
     };
-    SyncPlan plan = Plan(next, reportPath, table.absenceCount(), [&table](int r) {
-        return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
-    });
+    SyncPlan plan = Plan(next, reportPath, table.absenceCount(), TableCodes(table));
     if (plan.outcome == SyncOutcome::Done) ApplySync(plan, table);
     log = std::move(plan.log);
     return plan.outcome;

@@ -10,6 +10,7 @@
 #include "base/FileRead.h"
 #include "base/TextLines.h"
 #include "model/AbsenceTable.h"
+#include "model/Validation.h"
 #include "sync/TransactionReport.h"
 
 #include <algorithm>
@@ -113,16 +114,14 @@ struct SyncPlan {
     std::vector<std::uint32_t> carried;
 };
 
-// The 2-char code and the crew type of absence row r (1..N) of the rows a
-// run is planned against, or carried out over.
-using RowCodeAndCrew = std::function<std::pair<std::string_view, std::string_view>(int r)>;
-
 // Plans a run over the lines of a report read a piece at a time, against
-// absence rows 1..`rows` (their codes and crew types as `codeAndCrew` gives
+// absence rows 1..`rows` (their codes and crew types as `codes` gives
 // them). `reportPath` names the report in the log's first line. The plan
 // holds what it needs of the lines; it lets through what the reading of
 // `report` throws.
-SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodeAndCrew& codeAndCrew);
+SyncPlan PlanSync(FileLines& report, std::string_view reportPath, int rows, const RowCodes& codes);
+// The codes of a table's rows; they last as long as its cells do.
+RowCodes TableCodes(const AbsenceTable& table);
 
 // Carries out a plan whose outcome is Done on the table it was made against:
 // the merge, then the deletion pass, whose lines go into the plan's log.
@@ -144,12 +143,15 @@ RowCells MergedCells(const RecordFields& fields, const RowCells* base, std::arra
 class SyncedRows {
 public:
     // `cells(r)` gives absence row r (1..rows) as the plan was made against
-    // it, and `codeAndCrew(r)` two of those cells; the views must last as
+    // it, and `codes(r)` three of those cells; the views must last as
     // long as these rows.
-    SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew);
+    SyncedRows(SyncPlan& plan, int rows, std::function<RowCells(int r)> cells, RowCodes codes);
     int absenceCount() const { return static_cast<int>(rows_.size()); }
     // Cells 0 to 11 of row r (1..absenceCount()); they last until the next call.
     RowCells cells(int r) const;
+    // Its 3-char code, crew type and 2-char code, without the other cells
+    // where the row is written by a line; they last until the next call.
+    std::array<std::string_view, 3> codes(int r) const;
 
 private:
     struct Row {
@@ -157,6 +159,7 @@ private:
         std::int32_t fields;  // the entry in `fields_` of the line that writes it, or -1
     };
     std::function<RowCells(int r)> source_;
+    RowCodes sourceCodes_;
     std::vector<RecordFields> fields_;
     std::vector<Row> rows_;
     mutable std::array<std::string, 3> room_;  // the texts made for the last row's cells

@@ -9,15 +9,13 @@
 namespace zorozod {
 
 SyncRun::SyncRun(const std::string& reportPath, const AbsenceTable& table)
-    : SyncRun(reportPath, table.absenceCount(), [&table](int r) {
-          return std::pair{table.view(r, kTwoCharCode), table.view(r, kCrewType)};
-      }) {}
+    : SyncRun(reportPath, table.absenceCount(), TableCodes(table)) {}
 
-SyncRun::SyncRun(const std::string& reportPath, int rows, const RowCodeAndCrew& codeAndCrew) {
+SyncRun::SyncRun(const std::string& reportPath, int rows, const RowCodes& codes) {
     try {
         FilePieces report(reportPath, LinesStartingWith(kReportMarker));
         FileLines lines(report);
-        plan_ = PlanSync(lines, reportPath, rows, codeAndCrew);
+        plan_ = PlanSync(lines, reportPath, rows, codes);
     } catch (const ZoroZodError& e) {
         plan_ = SyncPlan{};  // the error path, with an empty log
         unreadable_ = e.reason().empty() ? "cannot be read" : e.reason();
@@ -31,9 +29,9 @@ void SyncRun::complete(AbsenceTable& table, const std::function<void()>& validat
     plan_.log.addClosingNotes();
 }
 
-SyncedRows SyncRun::completeOver(int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew) {
+SyncedRows SyncRun::completeOver(int rows, std::function<RowCells(int r)> cells, RowCodes codes) {
     assert(plan_.outcome == SyncOutcome::Done);
-    SyncedRows synced(plan_, rows, std::move(cells), codeAndCrew);
+    SyncedRows synced(plan_, rows, std::move(cells), std::move(codes));
     plan_.log.addClosingNotes();
     return synced;
 }

@@ -18,8 +18,8 @@ public:
     // as it is. The report is never held whole; the run keeps only the plan.
     SyncRun(const std::string& reportPath, const AbsenceTable& table);
     // The same against absence rows 1..`rows` that are read rather than
-    // held in a table, whose codes and crew types `codeAndCrew` gives.
-    SyncRun(const std::string& reportPath, int rows, const RowCodeAndCrew& codeAndCrew);
+    // held in a table, whose codes and crew types `codes` gives.
+    SyncRun(const std::string& reportPath, int rows, const RowCodes& codes);
 
     SyncOutcome outcome() const { return plan_.outcome; }
     // Why the report could not be read; empty when it was read.
@@ -36,7 +36,7 @@ public:
     // against, without a table: the rows it leaves, made as they are asked
     // for from `cells` (see SyncedRows); the log gets the deletions and the
     // closing notes at once. Their Errors cells are the caller's to find.
-    SyncedRows completeOver(int rows, std::function<RowCells(int r)> cells, const RowCodeAndCrew& codeAndCrew);
+    SyncedRows completeOver(int rows, std::function<RowCells(int r)> cells, RowCodes codes);
 
 private:
     SyncPlan plan_;
