@@ -442,6 +442,40 @@ TEST(SyncProperties, TheResultWrittenAndReadBackIsTheTableInMemory) {
     EXPECT_GT(done, 100);  // most runs complete, so the property is really exercised
 }
 
+TEST(Sync, ALongLogIsToldInPiecesOfWholeLines) {
+    // The tool writes a log of a million lines piece by piece, and shows a
+    // terminal each piece line by line: no line may be cut between two.
+    SyncLog log;
+    log.setProcessing(kProcessing);
+    std::string expected = kProcessing + "\n";
+    std::string ignored;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string code = std::to_string(i % 100);
+        log.addSynchronized("Synchronized Code ", code);
+        expected += "Synchronized Code " + code + "\n";
+        if (i % 1000 == 0) {
+            const std::string line(static_cast<std::size_t>(i % 5000), 'x');  // up to a few KiB
+            log.addIgnored("Reserve Code.   Ignoring Line ", line);
+            ignored += "Reserve Code.   Ignoring Line " + line + "\n";
+        }
+    }
+    expected += ignored;
+    log.addClosingNotes();
+    std::string notes;
+    for (const std::string& note : ClosingNotes()) notes += note + "\n";
+    std::string told;
+    int pieces = 0;
+    log.eachPiece([&](std::string_view piece) {
+        ASSERT_FALSE(piece.empty());
+        ASSERT_EQ(piece.back(), '\n');
+        told += piece;
+        ++pieces;
+    });
+    EXPECT_EQ(told, notes + expected);
+    EXPECT_EQ(log.text(), told);
+    EXPECT_GT(pieces, 4);
+}
+
 // A toolbox text of random rows, over a few codes so that reports match,
 // add to and delete them, and with cells long enough to cross the 64-byte
 // blocks its lines are read by.

@@ -228,8 +228,8 @@ int Report(const std::string& path) {
     return 0;
 }
 
-// A sync log: its codes are cells, the report's path is as the file system
-// names it.
+// A sync log, or a piece of it of whole lines: its codes are cells, the
+// report's path is as the file system names it.
 void WriteLog(std::FILE* stream, std::string_view log) {
     if (!IsTerminal(stream)) return Write(stream, log);
     std::string shown;
@@ -262,7 +262,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         WriteLine(stderr, kReportErrorMessage);
         if (!run.unreadable().empty()) Say("cannot open " + Quoted(reportPath) + ": " + run.unreadable());
         else Say(Quoted(reportPath) + " breaks off before its last record line");
-        WriteLog(log, run.log());
+        run.eachLogPiece([log](std::string_view piece) { WriteLog(log, piece); });
         return kExitReportError;
     }
     const SyncedRows synced = run.completeOver(
@@ -274,7 +274,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
         ProduceToolBoxFile(result, dateLine, sink);
     };
     if (!WriteToolBoxResult(out, produce, check)) return kExitNotWritten;
-    WriteLog(log, run.log());
+    run.eachLogPiece([log](std::string_view piece) { WriteLog(log, piece); });
     return 0;
 }
 

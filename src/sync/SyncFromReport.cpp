@@ -91,13 +91,29 @@ const std::vector<std::string>& ClosingNotes() {
     return notes;
 }
 
+void SyncLog::Part::add(std::string_view prefix, std::string_view text) {
+    constexpr std::size_t kFirst = std::size_t{1} << 12, kMost = std::size_t{1} << 20;
+    const std::size_t size = prefix.size() + text.size() + 1;
+    if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < size) {
+        const std::size_t room = pieces_.empty() ? kFirst : std::min(2 * pieces_.back().capacity(), kMost);
+        pieces_.emplace_back().reserve(std::max(room, size));
+    }
+    pieces_.back().append(prefix).append(text).push_back('\n');
+}
+
+void SyncLog::eachPiece(const std::function<void(std::string_view piece)>& piece) const {
+    if (notes_) {
+        std::string notes;
+        for (const std::string& note : ClosingNotes()) notes.append(note).push_back('\n');
+        piece(notes);
+    }
+    for (const Part* part : {&processing_, &deleted_, &added_, &synchronized_, &ignored_})
+        for (const std::string& lines : part->pieces()) piece(lines);
+}
+
 std::string SyncLog::text() const {
     std::string all;
-    if (notes_)
-        for (const std::string& note : ClosingNotes()) all.append(note).push_back('\n');
-    all.reserve(all.size() + processing_.size() + deleted_.size() + added_.size() + synchronized_.size() +
-                ignored_.size());
-    for (const std::string* part : {&processing_, &deleted_, &added_, &synchronized_, &ignored_}) all += *part;
+    eachPiece([&all](std::string_view piece) { all += piece; });
     return all;
 }
 

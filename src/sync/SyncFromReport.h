@@ -37,25 +37,38 @@ inline constexpr std::string_view kProcessingHeading = "Processing Transaction C
 // others, built without shifting a long list.)
 class SyncLog {
 public:
-    void setProcessing(std::string_view line) { processing_ = std::string(line) + '\n'; }
-    void addDeleted(std::string_view prefix, std::string_view text) { add(deleted_, prefix, text); }
-    void addAdded(std::string_view prefix, std::string_view text) { add(added_, prefix, text); }
-    void addSynchronized(std::string_view prefix, std::string_view text) { add(synchronized_, prefix, text); }
-    void addIgnored(std::string_view prefix, std::string_view text) { add(ignored_, prefix, text); }
+    void setProcessing(std::string_view line) {
+        processing_ = {};
+        processing_.add(line, "");
+    }
+    void addDeleted(std::string_view prefix, std::string_view text) { deleted_.add(prefix, text); }
+    void addAdded(std::string_view prefix, std::string_view text) { added_.add(prefix, text); }
+    void addSynchronized(std::string_view prefix, std::string_view text) { synchronized_.add(prefix, text); }
+    void addIgnored(std::string_view prefix, std::string_view text) { ignored_.add(prefix, text); }
     // The closing notes and the line of "-" at the top, for a run that completed.
     void addClosingNotes() { notes_ = true; }
 
     // The whole log, every line followed by a line feed.
     std::string text() const;
     std::vector<std::string> lines() const;
+    // The same text, told in pieces of whole lines, in order, without being
+    // gathered first.
+    void eachPiece(const std::function<void(std::string_view piece)>& piece) const;
 
 private:
-    static void add(std::string& part, std::string_view prefix, std::string_view text) {
-        part.append(prefix).append(text).push_back('\n');
-    }
+    // The lines of one part, each ended by a line feed, one after another
+    // in pieces that grow up to a MiB: a part of a million lines grows
+    // without its lines being copied again.
+    class Part {
+    public:
+        void add(std::string_view prefix, std::string_view text);
+        const std::vector<std::string>& pieces() const { return pieces_; }
+
+    private:
+        std::vector<std::string> pieces_;
+    };
     bool notes_ = false;
-    // Each part holds its lines one after another, each ended by a line feed.
-    std::string processing_, deleted_, added_, synchronized_, ignored_;
+    Part processing_, deleted_, added_, synchronized_, ignored_;
 };
 
 // The five notes and the separator that head the log of a completed run.

@@ -27,6 +27,8 @@ public:
     // The log as it stands: the error path's so far, or a completed run's
     // with its notes at the top.
     std::string log() const { return plan_.log.text(); }
+    // The same, told in pieces of whole lines (see SyncLog::eachPiece).
+    void eachLogPiece(const std::function<void(std::string_view piece)>& piece) const { plan_.log.eachPiece(piece); }
 
     // Completes a run whose outcome is Done on the table it was planned
     // against: the merge and the deletion pass, then every row validated by
