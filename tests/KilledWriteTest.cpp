@@ -143,41 +143,93 @@ protected:
     }
 };
 
+// A transaction code report that adds `rows` absences, each of its own
+// 2-char code of two bytes.
+std::string AddingReport(int rows) {
+    std::string report = "#HEADINGBEGIN#\r\nTRANSACTION CODE REPORT\r\n#\r\n";
+    for (int i = 0; i < rows; ++i) {
+        std::string line(141, ' ');
+        const std::string three = "A" + std::to_string(i % 100);
+        line.replace(0, three.size(), three);
+        line[6] = 'P';
+        line.replace(26, 5, "07:30");
+        line.replace(59, 20, "Added by the report ");
+        line[80] = static_cast<char>('A' + i % 26);
+        line[81] = static_cast<char>('!' + i / 26 % 90);
+        line.replace(130, 5, "08:00");
+        line.replace(136, 5, "17:00");
+        report += line + "\r\n";
+    }
+    return report + "#END OF REPORT\r\n";
+}
+
 TEST_F(KilledWrite, AKilledWriteLeavesTheOldFileOrTheNewOneAndNothingElse) {
     const std::string tool = Installed(ZOROZOD_EXE);
-    const std::string oldBytes = FormatToolBoxFile(Roster(20000, "the list before"), "09-12-2007 08:00:00");
-    const AbsenceTable next = Roster(20000, "the list after the import, longer than before");
+    const std::string home = "/home/" + planner2.name;
+    // The writing commands, each with the file it writes over (named in
+    // the folder), the old content and the command's inputs.
+    const std::string before = FormatToolBoxFile(Roster(20000, "the list before"), "09-12-2007 08:00:00");
+    const std::string csv = File(home + "/next.csv", planner2.uid, planner2.gid, 0644,
+                                 FormatCsv(Roster(20000, "the list after the import, longer than before"), false));
+    const std::string box = File(home + "/one.box", planner2.uid, planner2.gid, 0644,
+                                 FormatToolBoxFile(Roster(1, "one"), "09-12-2007 08:00:00"));
+    const std::string report = File(home + "/codes.LIS", planner2.uid, planner2.gid, 0644, AddingReport(20000));
+    const std::string list = File(home + "/list.box", planner2.uid, planner2.gid, 0644,
+                                  FormatToolBoxFile(Roster(20000, "the list to export"), "09-12-2007 08:00:00"));
+    struct Command {
+        std::string name, file, oldBytes;
+        std::function<std::vector<std::string>(const std::string& target)> argv;
+    };
+    const std::vector<Command> commands = {
+        {"import", "roster.box", before,
+         [&](const std::string& t) {
+             return std::vector<std::string>{tool, "import", csv, "-o", t};
+         }},
+        // a toolbox written as the run's rows are made
+        {"sync", "roster.box", before,
+         [&](const std::string& t) { return std::vector<std::string>{tool, "sync", box, report, "-o", t}; }},
+        // a CSV written as the toolbox is read
+        {"export", "list.csv", FormatCsv(Roster(20000, "the list before"), false),
+         [&](const std::string& t) {
+             return std::vector<std::string>{tool, "export", list, "-o", t};
+         }},
+    };
     struct Case {
         std::string name;
-        std::function<std::string()> prepare;  // gives the folder of the file to write
-        std::uint32_t mask;                    // what first shows the write
+        std::function<std::string(const std::string& command)> prepare;  // gives the folder of the file to write
+        std::uint32_t mask;                                              // what first shows the write
     };
     const std::vector<Case> cases = {
         // the planner's own file: a new file renamed over it
-        {"renamed into place", [&] { return Folder("own", planner2.uid, planner2.gid, 0755); }, IN_CREATE},
+        {"renamed into place",
+         [&](const std::string& c) { return Folder("own-" + c, planner2.uid, planner2.gid, 0755); }, IN_CREATE},
         // a colleague's file in a folder the planner cannot write: written in place
-        {"written in place", [&] { return Folder("colleague", planner1.uid, planners, 02755); }, IN_MODIFY},
+        {"written in place",
+         [&](const std::string& c) { return Folder("colleague-" + c, planner1.uid, planners, 02755); }, IN_MODIFY},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string folder = c.prepare();
-        const std::string target = folder + "/roster.box";
-        File(target, c.mask == IN_CREATE ? planner2.uid : planner1.uid, planners, 0664, oldBytes);
-        // the new content, as the import writes it (its date line aside)
-        const std::string csv = "/home/" + planner2.name + "/next.csv";
-        File(csv, planner2.uid, planner2.gid, 0644, FormatCsv(next, false));
-        ASSERT_EQ(RunProgramAs(planner2, 022, {tool, "import", csv, "-o", target}, 60, folder).exitCode, 0);
-        const std::string newBytes = ReadFile(target);
-        ASSERT_NE(newBytes, oldBytes);
-        const std::string watched = c.mask == IN_CREATE ? folder : target;
-        const Counts counts = killAtRandom(planner2, tool, {tool, "import", csv, "-o", target}, target, watched, c.mask,
-                                           oldBytes, newBytes, 200);
-        EXPECT_EQ(counts.mixedAfterNextCommand, 0);
-        EXPECT_EQ(counts.leftAfterNextCommand, 0);
-        // the writes were really cut off: most kills came inside the write
-        EXPECT_GT(counts.killed, 100) << counts.killed << " of " << counts.runs << " runs killed";
-        std::printf("[ counts   ] %s: %d runs, %d killed, %d mixed files after the kill, %d after the next command\n",
-                    c.name.c_str(), counts.runs, counts.killed, counts.mixedAfterKill, counts.mixedAfterNextCommand);
+    for (const Command& command : commands) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(command.name + ", " + c.name);
+            const std::string folder = c.prepare(command.name);
+            const std::string target = folder + "/" + command.file;
+            File(target, c.mask == IN_CREATE ? planner2.uid : planner1.uid, planners, 0664, command.oldBytes);
+            // the new content, as the command writes it (its date line aside)
+            const ProcessResult once = RunProgramAs(planner2, 022, command.argv(target), 60, folder);
+            ASSERT_EQ(once.exitCode, 0) << once.err;
+            const std::string newBytes = ReadFile(target);
+            ASSERT_NE(WithoutDateLine(newBytes), WithoutDateLine(command.oldBytes));
+            const std::string watched = c.mask == IN_CREATE ? folder : target;
+            const Counts counts = killAtRandom(planner2, tool, command.argv(target), target, watched, c.mask,
+                                               command.oldBytes, newBytes, 200);
+            EXPECT_EQ(counts.mixedAfterNextCommand, 0);
+            EXPECT_EQ(counts.leftAfterNextCommand, 0);
+            // the writes were really cut off: most kills came inside the write
+            EXPECT_GT(counts.killed, 100) << counts.killed << " of " << counts.runs << " runs killed";
+            std::printf(
+                "[ counts   ] %s, %s: %d runs, %d killed, %d mixed files after the kill, %d after the next command\n",
+                command.name.c_str(), c.name.c_str(), counts.runs, counts.killed, counts.mixedAfterKill,
+                counts.mixedAfterNextCommand);
+        }
     }
 }
 
