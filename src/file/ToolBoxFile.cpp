@@ -95,7 +95,8 @@ RowCells ToolBoxRows::cells(int r) const {
     const Row& row = rows_[static_cast<std::size_t>(r) - 1];
     RowCells cells;
     const char* const data = text_.view().data();
-    if (row.errors + 64 > text_.size()) {  // near the text's end, where 64 bytes cannot be read at once
+    // Near the text's end, where 64 bytes and the one after them cannot be read at once.
+    if (row.errors + 65 > text_.size()) {
         LineReader lines(cellsText(r));
         lines.take(cells.data(), cells.size());
         return cells;
