@@ -29,13 +29,23 @@ inline constexpr ReportField kOffTime{137, 5};
 }  // namespace report
 
 // The characters p to p + n - 1 as far as the line has them; never an error.
-std::string_view FieldOf(std::string_view line, ReportField field);
+inline std::string_view FieldOf(std::string_view line, ReportField field) {
+    if (field.position > line.size()) return {};
+    return line.substr(field.position - 1, field.length);
+}
 
 // The character at 1-based position p; nothing when the text is shorter (an
 // error wherever the run depends on it).
-std::optional<char> CharAt(std::string_view text, std::size_t position);
+inline std::optional<char> CharAt(std::string_view text, std::size_t position) {
+    if (position < 1 || position > text.size()) return std::nullopt;
+    return text[position - 1];
+}
 
 // The description field without the trailing characters of byte value 32 or less.
-std::string_view DescriptionOf(std::string_view line);
+inline std::string_view DescriptionOf(std::string_view line) {
+    std::string_view description = FieldOf(line, report::kDescription);
+    while (!description.empty() && static_cast<unsigned char>(description.back()) <= 32) description.remove_suffix(1);
+    return description;
+}
 
 }  // namespace zorozod
