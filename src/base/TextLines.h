@@ -59,6 +59,10 @@ public:
     explicit LineReader(std::string_view text) : text_(text) {
         if (!text_.empty()) load();
     }
+    // The lines from `start` on, where a line of the text begins.
+    LineReader(std::string_view text, std::size_t start) : text_(text), start_(start), block_(start) {
+        if (start_ < text_.size()) load();
+    }
     // Where the next line begins.
     std::size_t position() const { return start_; }
     // The next line, or false when the text is used up.

@@ -765,24 +765,15 @@ void ProduceImportedToolBox(const CsvImportRows& rows, RowsValidation& check, st
     std::string& out = pieces.text();
     const int n = rows.absenceCount();
     AppendToolBoxHead(n, dateLine, out);
-    // Rows often have the Errors of the row before: the text of the last
-    // found is kept.
-    RowErrors kept;
-    std::string errors;
+    RunErrorsText errors;
     for (int r = 1; r <= n; ++r) {
-        const RowErrors found = check.errorsOf(static_cast<std::size_t>(r));
-        if (r == 1 || !(found == kept)) {
-            kept = found;
-            errors.clear();
-            AppendErrorsText(found, errors);
-            errors += "\r\n";
-        }
         // The row's 12 cells, each with a line feed; as lines, a CR more
         // each; 16 bytes to spare for copyCellLines.
         const std::size_t at = out.size();
         out.resize(at + rows.cellBytes(r) + kErrors + 16);
         out.resize(static_cast<std::size_t>(rows.copyCellLines(r, out.data() + at) - out.data()));
-        out += errors;
+        out += errors.of(check.errorsOf(static_cast<std::size_t>(r)));
+        out += "\r\n";
         pieces.handOnWhenFull();
     }
     AppendToolBoxEnd(out);

@@ -5,7 +5,6 @@
 #include "base/TextLines.h"
 #include "model/TextNumber.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace zorozod {
@@ -92,44 +91,10 @@ std::string_view ToolBoxRows::view(int r, int c) const {
 }
 
 RowCells ToolBoxRows::cells(int r) const {
-    const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    // Its twelve lines, their ends found 64 bytes at a time from where it begins.
+    LineReader lines(text_.view(), rows_[static_cast<std::size_t>(r) - 1].start);
     RowCells cells;
-    const char* const data = text_.view().data();
-    // Near the text's end, where 64 bytes and the one after them cannot be read at once.
-    if (row.errors + 65 > text_.size()) {
-        LineReader lines(cellsText(r));
-        lines.take(cells.data(), cells.size());
-        return cells;
-    }
-    // The row's twelve lines end before its Errors line begins (which holds
-    // no NUL: the text ended at the first): their breaks are found 64 bytes
-    // at a time, from where the line looked at begins, which is never an LF
-    // that a CR before it pairs with.
-    std::size_t start = row.start, at = start;
-    std::uint64_t ends = 0, crlf = 0;  // of the 64 bytes from `at`: the lines' ends, which are a CR with an LF next
-    const auto load = [&] {
-        const ByteMasks masks = MasksOf64(data + at);
-        const std::uint64_t pairedLf = masks.lf & masks.cr << 1;
-        ends = (masks.cr | masks.lf) & ~pairedLf;
-        crlf = masks.cr & (pairedLf >> 1 | static_cast<std::uint64_t>(data[at + 64] == '\n') << 63);
-    };
-    load();
-    for (std::string_view& cell : cells) {
-        while (ends == 0) {
-            at += 64;
-            load();
-        }
-        const int bit = std::countr_zero(ends);
-        const std::size_t end = at + static_cast<std::size_t>(bit);
-        cell = std::string_view(data + start, end - start);
-        start = end + 1 + (crlf >> bit & 1);
-        if (start - at < 64) {
-            ends &= ends - 1;
-        } else {
-            at = start;
-            load();
-        }
-    }
+    lines.take(cells.data(), cells.size());
     return cells;
 }
 

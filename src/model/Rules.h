@@ -30,6 +30,26 @@ void AppendErrorsText(const RowErrors& found, std::string& out);
 void EachErrorMessage(const RowErrors& found, const std::function<void(std::string_view)>& message);
 std::size_t ErrorsTextSize(const RowErrors& found);
 
+// The Errors texts of rows as they come one after another: rows in a row
+// often have the same findings, whose text is then made once.
+class RunErrorsText {
+public:
+    const std::string& of(const RowErrors& found) {
+        if (!made_ || found != last_) {
+            text_.clear();
+            AppendErrorsText(found, text_);
+            last_ = found;
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    RowErrors last_;
+    std::string text_;
+    bool made_ = false;
+};
+
 // The rules of one row that fail, steps 2 and 5 (the duplicates) aside.
 std::uint16_t FailedRules(const RowCells& cells);
 

@@ -165,8 +165,7 @@ private:
 // than its cells) with the Errors cells that a whole validation of them
 // finds, as ProduceToolBoxFile writes rows: the rows that share each pair
 // are counted first, by their codes; a row's own rules are found from the
-// cells it is written with. A run of rows with the same findings shares one
-// Errors text.
+// cells it is written with.
 template <class Rows>
 class ValidatedRows {
 public:
@@ -186,14 +185,7 @@ public:
     }
     void appendErrors(int r, std::string& out) const {
         if (rulesRow_ != r) cells(r);  // its rules, where its cells were not just asked for
-        const RowErrors found = check_.errorsOf(static_cast<std::size_t>(r), rules_);
-        if (!made_ || found != last_) {
-            lastText_.clear();
-            AppendErrorsText(found, lastText_);
-            last_ = found;
-            made_ = true;
-        }
-        out += lastText_;
+        out += errorsText_.of(check_.errorsOf(static_cast<std::size_t>(r), rules_));
     }
 
 private:
@@ -201,9 +193,7 @@ private:
     mutable RowsValidation check_;  // counts the rows' pairs when first asked
     mutable int rulesRow_ = 0;      // the row whose cells were asked for last, and its rules
     mutable std::uint16_t rules_ = 0;
-    mutable RowErrors last_;
-    mutable std::string lastText_;
-    mutable bool made_ = false;
+    mutable RunErrorsText errorsText_;
 };
 
 // Validates rows 1..N of a table in one pass, rewriting every Errors cell.
