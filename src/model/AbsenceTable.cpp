@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 namespace zorozod {
 
@@ -268,9 +269,14 @@ void AbsenceTable::removeRows(const std::vector<char>& keep) {
 
 void AbsenceTable::moveRow(int from, int to) {
     assert(from >= 1 && from < rowCount() && to >= 1 && to < rowCount());
+    // The rows between shift by one place in one move of their bytes, not
+    // by a rotation's swaps of one row at a time.
+    static_assert(std::is_trivially_copyable_v<Row>);
     auto first = rows_.begin();
-    if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
-    else if (from > to) std::rotate(first + to, first + from, first + from + 1);
+    const Row moved = rows_[static_cast<std::size_t>(from)];
+    if (from < to) std::move(first + from + 1, first + to + 1, first + from);
+    else if (from > to) std::move_backward(first + to, first + from, first + from + 1);
+    rows_[static_cast<std::size_t>(to)] = moved;
     if (watch_.watcher) watch_.watcher->moved(from, to);
 }
 
