@@ -3,7 +3,8 @@
 # import on generated toolboxes of 100,000 and 1,000,000 absences (7
 # duplicates a row, as a million rows needs), against their floors on the
 # same file: `wc -l` and a plain C++ reader (read once, lines split with
-# memchr); then the editor's peak memory after Open, the changes of editing
+# memchr), and the floors of check and sync (zorozod_bench_floors: what they
+# must read, split and write, without the rules, the pairs and the plan); then the editor's peak memory after Open, the changes of editing
 # at those sizes, and its first painted window against a bare Qt Widgets
 # window's.
 # Each round runs every command once, in turn; a figure is the median of the
@@ -26,7 +27,7 @@ bash "$source/scripts/install-deps.sh" --bench
 build=${ZOROZOD_BENCH_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/zorozod-bench-build}
 [ -f "$build/build.ninja" ] ||
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measure zorozod_bench_floor \
+cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measure zorozod_bench_floor zorozod_bench_floors \
   zorozod_editor_probe zorozod_core_bench zorozod_gui_bench zorozod-editor zorozod_bench_first_paint \
   zorozod_bench_bare_window
 
@@ -39,6 +40,7 @@ for rows in 100000 1000000; do
 done
 
 exe=$build/zorozod
+floors=$build/bench/zorozod_bench_floors
 measure=$build/bench/zorozod_bench_measure
 echo "machine: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores," \
   "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), Linux $(uname -r)"
@@ -53,11 +55,17 @@ for rows in 100000 1000000; do
   # "x check of its toolboxes": FILE, OUT or both) | command; sync -o writes
   # OUT, which the commands after it read, and export writes the CSV that
   # import reads (import writes OUT again).
+  # The floors of check and sync write, for every row, the faults of FILE's
+  # first row, as check finds them.
+  text="$files/faults-$rows.txt"
+  { "$exe" check "$box" || true; } | head -n 1 | sed 's/^[^:]*:[0-9]*: //' >"$text"
   commands=(
     "wc -l|$box||wc -l $box"
     "plain C++ reader|$box||$build/bench/zorozod_bench_floor $box"
+    "floor of check: read, split, write|$box|FILE|$floors check $box $text"
     "zorozod check|$box|FILE|$exe check $box"
     "zorozod report|$box|FILE|$exe report $box"
+    "floor of sync: read, split, write safely|$box $lis|FILE|$floors sync $box $lis $files/floor-$rows.box $text"
     "zorozod sync -o OUT|$box $lis|FILE|$exe sync $box $lis -o $out"
     "zorozod check OUT|$out|OUT|$exe check $out"
     "zorozod diff FILE OUT|$box $out|FILE OUT|$exe diff $box $out"
@@ -126,7 +134,10 @@ TMPDIR=$files "$build/bench/zorozod_gui_bench" --benchmark_filter='AddItem|Delet
 
 # The first painted window: each program is started offscreen with a library
 # loaded that ends it once its first window is painted (the CPU it used by
-# then is the figure; wall time follows the machine's load). The editor runs
+# then is the figure; wall time follows the machine's load). Beside the bare
+# window: the editor's window made of Qt's own parts alone, without the
+# editor's code, whole and in two parts (the grid; the menus, tool bars and
+# status bar), the floors of what it shows. The editor runs
 # in a mount namespace of its own, where an empty folder stands over the
 # machine's settings folder: the planners' settings are neither read nor
 # changed. It starts untitled, then reopening the example and the generated
@@ -151,6 +162,9 @@ mkdir -p "$store"
 programs=(
   "bare Qt Widgets window||$build/bench/zorozod_bench_bare_window"
   "bare window with one line of text||$build/bench/zorozod_bench_bare_window --text"
+  "the editor's grid alone, of Qt's parts||$build/bench/zorozod_bench_bare_window --grid"
+  "the editor's bars alone, of Qt's parts||$build/bench/zorozod_bench_bare_window --bars"
+  "the editor's window, of Qt's parts||$build/bench/zorozod_bench_bare_window --parts"
   "editor, untitled||$build/zorozod-editor"
   "editor reopening the example|$sample|$build/zorozod-editor"
   "editor reopening 100000 absences|$tenth|$build/zorozod-editor"

@@ -1,0 +1,222 @@
+// zorozod_bench_floors: the least that zorozod's check and sync must do on
+// the generated files, whose rows all have faults, without the rules, the
+// pairs and the plan; what is left between these and the commands is those
+// (scripts/bench.sh measures both).
+//   zorozod_bench_floors check FILE TEXTFILE
+//     reads FILE a piece at a time (256 KiB into one buffer, as check
+//     reads), finds every line end 64 bytes at a time by the toolbox's rules
+//     (with check's masks: a line ends at CR LF, CR or LF, and a NUL ends the
+//     text), takes each row's 13 lines and writes for each row the
+//     line check writes, FILE:ROW: TEXT, where TEXT (the one line of
+//     TEXTFILE) stands for every row's faults (bench.sh gives it the text of
+//     check's first line, so that the output is about as long as check's).
+//   zorozod_bench_floors sync FILE REPORT OUT TEXTFILE
+//     reads FILE and the transaction code REPORT so, line by line, and
+//     writes each row of FILE with TEXT as its Errors (bench.sh gives it the
+//     Errors of the synchronised OUT's first row, so that the result is
+//     about as long as sync's) into a new file beside OUT, which is flushed
+//     to disk and renamed over OUT: a safe write of the result, without its
+//     journal.
+#include "base/TextLines.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kPiece = std::size_t{1} << 18;
+constexpr std::size_t kWrite = std::size_t{1} << 16;
+constexpr int kHeaderLines = 5;
+constexpr int kRowLines = 13;
+
+// Reads `fd` a piece at a time and tells `line(data, next)` where each line
+// ends, by the byte after its break (`next`, an offset in the file; the
+// bytes at data + offset are there from `keep` on, which the caller moves
+// on as it is done with them). False when the file cannot be read.
+template <class Line>
+bool EachLine(int fd, const std::size_t& keep, Line&& line) {
+    std::vector<char> buffer(2 * kPiece + 64);
+    std::size_t base = 0;  // the file's offset of buffer[0]
+    std::size_t held = 0, scanned = 0;
+    std::uint64_t crBefore = 0;  // the last block scanned ended with a CR
+    bool ended = false;          // by a NUL
+    for (bool last = false; !last && !ended;) {
+        if (held + kPiece + 64 > buffer.size()) buffer.resize(held + kPiece + 64);
+        const ssize_t n = ::read(fd, buffer.data() + held, kPiece);
+        if (n < 0) return false;
+        last = n == 0;
+        held += static_cast<std::size_t>(n);
+        std::memset(buffer.data() + held, 'x', 64);
+        const char* const data = buffer.data() - base;
+        // Whole blocks, and the byte after them, are scanned; the rest waits for the next piece.
+        for (; (last ? scanned < held : scanned + 64 < held) && !ended; scanned += 64) {
+            zorozod::ByteMasks masks = zorozod::MasksOf64(buffer.data() + scanned);
+            if (masks.nul != 0) {
+                const std::uint64_t before = (std::uint64_t{1} << std::countr_zero(masks.nul)) - 1;
+                masks.cr &= before;
+                masks.lf &= before;
+                ended = true;
+            }
+            const std::uint64_t pairedLf = masks.lf & (masks.cr << 1 | crBefore);
+            crBefore = masks.cr >> 63;
+            // A CR LF across two blocks is told by the byte after the block.
+            const std::uint64_t crlf = masks.cr & (pairedLf >> 1 | std::uint64_t{buffer[scanned + 64] == '\n'} << 63);
+            for (std::uint64_t ends = (masks.cr | masks.lf) & ~pairedLf; ends != 0; ends &= ends - 1) {
+                const int bit = std::countr_zero(ends);
+                const std::size_t end = scanned + static_cast<std::size_t>(bit);
+                if (end >= held) break;
+                line(data, base + end + 1 + ((crlf >> bit) & 1));
+            }
+        }
+        // What the caller still needs goes to the front.
+        const std::size_t drop = std::min(keep - base, scanned);
+        std::memmove(buffer.data(), buffer.data() + drop, held - drop);
+        base += drop;
+        held -= drop;
+        scanned -= drop;
+    }
+    return true;
+}
+
+// Gathers output and writes it a chunk at a time.
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd), out_(2 * kWrite + 4096, '\0') {}
+    char* room(std::size_t bytes) {
+        if (used_ + bytes > out_.size()) {
+            flush();
+            if (bytes > out_.size()) out_.resize(bytes);
+        }
+        return out_.data() + used_;
+    }
+    void put(const char* end) {
+        used_ = static_cast<std::size_t>(end - out_.data());
+        if (used_ >= kWrite) flush();
+    }
+    bool flush() {
+        for (std::size_t done = 0; done < used_ && ok_;) {
+            const ssize_t n = ::write(fd_, out_.data() + done, used_ - done);
+            ok_ = n > 0;
+            done += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+        }
+        used_ = 0;
+        return ok_;
+    }
+
+private:
+    int fd_;
+    std::string out_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+int Open(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::perror(path);
+    return fd;
+}
+
+int Check(const char* path, const std::string& text) {
+    const int fd = Open(path);
+    if (fd < 0) return 2;
+    const std::string prefix = std::string(path) + ":";
+    const std::string tail = ": " + text + "\n";
+    Output out(STDOUT_FILENO);
+    std::size_t keep = 0;  // where the row being taken begins
+    long line = 0, row = 0;
+    const bool read = EachLine(fd, keep, [&](const char*, std::size_t next) {
+        if (++line <= kHeaderLines || (line - kHeaderLines) % kRowLines != 0) {
+            if (line <= kHeaderLines) keep = next;
+            return;
+        }
+        // A row's 13 lines are taken: its line.
+        keep = next;
+        char* at = out.room(prefix.size() + 20 + tail.size());
+        at = std::copy(prefix.begin(), prefix.end(), at);
+        at = std::to_chars(at, at + 20, ++row).ptr;
+        out.put(std::copy(tail.begin(), tail.end(), at));
+    });
+    ::close(fd);
+    return read && out.flush() ? 0 : 74;
+}
+
+int Sync(const char* path, const char* report, const std::string& outPath, const std::string& text) {
+    const int fd = Open(path), reportFd = Open(report);
+    if (fd < 0 || reportFd < 0) return 2;
+    const std::string temporary = outPath + ".floor";
+    const int outFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (outFd < 0) {
+        std::perror(temporary.c_str());
+        return 1;
+    }
+    const std::string errors = text + "\r\n";
+    Output out(outFd);
+    // The report's lines are only found.
+    std::size_t reportKeep = 0;
+    long reportLines = 0;
+    bool read = EachLine(reportFd, reportKeep, [&](const char*, std::size_t next) {
+        ++reportLines;
+        reportKeep = next;
+    });
+    // FILE's rows are copied, cells 0 to 11, then their Errors.
+    std::size_t keep = 0, errorsAt = 0;  // where the row being taken begins, and its Errors line
+    long line = 0;
+    read = EachLine(fd, keep,
+                    [&](const char* data, std::size_t next) {
+                        if (++line <= kHeaderLines) {
+                            out.put(std::copy(data + keep, data + next, out.room(next - keep)));
+                            keep = next;
+                            return;
+                        }
+                        const long inRow = (line - kHeaderLines) % kRowLines;
+                        if (inRow == kRowLines - 1) errorsAt = next;
+                        if (inRow != 0) return;
+                        char* at = out.room(errorsAt - keep + errors.size());
+                        at = std::copy(data + keep, data + errorsAt, at);
+                        out.put(std::copy(errors.begin(), errors.end(), at));
+                        keep = next;
+                    }) &&
+           read;
+    ::close(fd);
+    ::close(reportFd);
+    const bool written =
+        out.flush() && ::fsync(outFd) == 0 && ::close(outFd) == 0 && ::rename(temporary.c_str(), outPath.c_str()) == 0;
+    std::printf("%ld report lines\n", reportLines);
+    return read && written ? 0 : 1;
+}
+
+// The first line of `path`, without its line break.
+bool ReadText(const char* path, std::string& text) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::perror(path);
+        return false;
+    }
+    char line[4096];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    text = read ? line : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return read;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    std::string text;
+    if (command == "check" && argc == 4) return ReadText(argv[3], text) ? Check(argv[2], text) : 2;
+    if (command == "sync" && argc == 6) return ReadText(argv[5], text) ? Sync(argv[2], argv[3], argv[4], text) : 2;
+    std::fprintf(stderr, "usage: %s check FILE TEXTFILE | sync FILE REPORT OUT TEXTFILE\n", argv[0]);
+    return 64;
+}
