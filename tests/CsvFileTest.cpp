@@ -225,8 +225,13 @@ TEST(CsvFile, AToolboxReadInPiecesGivesTheCsvOfItsWholeText) {
     for (std::size_t t = 0; t < texts.size(); ++t) {
         test::WriteFile(path, texts[t]);
         const ToolBoxRows rows(ReadWholeFileBytes(path, rules));
+        const ToolBoxRows kept(ReadWholeFileBytes(path, rules), RowLines::Kept);  // as export to a stream reads
+        ASSERT_EQ(kept.outcome(), rows.outcome());
         for (const bool bom : {false, true}) {
             const std::string expected = rows.outcome() == ToolBoxReadOutcome::Loaded ? FormatCsv(rows, bom) : "";
+            if (rows.outcome() == ToolBoxReadOutcome::Loaded) {
+                ASSERT_EQ(FormatCsv(kept, bom), expected);
+            }
             for (const std::size_t piece : {1u, 7u, 64u, 4096u}) {
                 FilePieces file(path, rules);
                 FileLines lines(file, piece);

@@ -490,11 +490,12 @@ std::string RandomToolBox(std::mt19937& rng, int rows, const std::vector<std::st
         lines.insert(lines.end(), row.begin(), row.end());
     }
     lines.push_back("EndOfFile");
-    // Lone CRs throughout, or CR LF and LF mixed (a lone CR before an
-    // empty line would join them).
-    const bool cr = rng() % 3 == 0;
+    // Lone CRs throughout, CR LF throughout, or CR LF and LF mixed (a lone
+    // CR before an empty line would join them).
+    const unsigned breaks = rng() % 4;
     std::string text;
-    for (const std::string& line : lines) text += line + (cr ? "\r" : pick({"\r\n", "\r\n", "\n"}));
+    for (const std::string& line : lines)
+        text += line + (breaks == 0 ? "\r" : breaks == 1 ? "\r\n" : pick({"\r\n", "\r\n", "\n"}));
     return text;
 }
 
@@ -525,7 +526,7 @@ TEST(Sync, RowsMadeAsTheyAreReadAreThoseTheTableRunLeaves) {
     // `zorozod sync` plans against the rows of a file read in place and
     // makes the rows the run leaves as it writes them, with a whole
     // validation of them: the same text and log as a run on the table,
-    // validated and saved, in every outcome.
+    // validated and saved, in every outcome, however the rows' lines end.
     std::mt19937 rng(2026);
     test::TempDir dir;
     const std::string reportPath = dir.file("codes.LIS"), boxPath = dir.file("list.box");
@@ -543,7 +544,10 @@ TEST(Sync, RowsMadeAsTheyAreReadAreThoseTheTableRunLeaves) {
         SyncLog log;
         const SyncOutcome outcome = SyncFromReport(SplitLines(report), reportPath, table, log);
 
-        const ToolBoxRows rows(ReadWholeFileBytes(boxPath, LinesStartingWith(kToolBoxSignature)));
+        // The rows' lines found when asked for, or kept as they are read
+        // (for rows of up to 255 bytes), in turn.
+        const ToolBoxRows rows(ReadWholeFileBytes(boxPath, LinesStartingWith(kToolBoxSignature)),
+                               run % 2 == 0 ? RowLines::FoundWhenAsked : RowLines::Kept);
         ASSERT_EQ(rows.outcome(), ToolBoxReadOutcome::Loaded);
         const RowCodes codes = [&rows](std::size_t r) { return rows.codes(static_cast<int>(r)); };
         SyncRun streamed(reportPath, rows.absenceCount(), codes);

@@ -117,7 +117,7 @@ int Export(const std::string& path, const std::string& out, bool bom) {
             TextKind::Utf8);
     }
     FileStamp input;
-    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input);
+    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &input, RowLines::Kept);
     if (!rows) return kExitNotReadable;
     return WriteResult(out, [&](ByteSink& sink) { ProduceCsv(*rows, bom, sink); }, TextKind::Utf8, {nullptr, &input})
                ? 0

@@ -81,10 +81,10 @@ bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& c
     return ReadOrSayWhy(path, read).has_value();
 }
 
-std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp) {
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp, RowLines lines) {
     std::optional<FileBytes> bytes = ReadTextOrSay(path, stamp);
     if (!bytes) return std::nullopt;
-    ToolBoxRows rows(std::move(*bytes));
+    ToolBoxRows rows(std::move(*bytes), lines);
     if (!LoadedOrSay(path, rows.outcome(), "")) return std::nullopt;
     return rows;
 }

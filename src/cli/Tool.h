@@ -44,7 +44,8 @@ std::optional<FileBytes> ReadTextOrSay(const std::string& path, FileStamp* stamp
 bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& check);
 // The rows of the toolbox FILE, read in place; when it is refused or cannot
 // be read, says so and gives nothing.
-std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr);
+std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr,
+                                         RowLines lines = RowLines::FoundWhenAsked);
 
 // What a result's OUT must be, or must not be, besides a file to write.
 struct OutputCheck {

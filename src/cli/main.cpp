@@ -212,9 +212,9 @@ int Check(const std::vector<std::string>& paths, bool json) {
     return status;
 }
 
-// The rows are read in place: the text is held once, and a word a row.
+// The rows are read in place: the text is held once, and a few words a row.
 int Report(const std::string& path) {
-    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path);
+    const std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, nullptr, RowLines::Kept);
     if (!rows) return kExitNotReadable;
     std::string lines;
     for (int r = 1; r <= rows->absenceCount(); ++r) {
@@ -246,7 +246,7 @@ int Sync(const std::string& path, const std::string& reportPath, const std::stri
     FileStamp read;
     // FILE's rows are read in place, and the rows the run leaves are made
     // from them as they are written: no table is built.
-    std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &read);
+    std::optional<ToolBoxRows> rows = ReadRowsOrSay(path, &read, RowLines::Kept);
     if (!rows) return kExitNotReadable;
     const int count = rows->absenceCount();
     const RowCodes codes = [&rows](std::size_t r) { return rows->codes(static_cast<int>(r)); };

@@ -56,33 +56,53 @@ void ToolBoxValidation::add(const std::array<std::string_view, kColumnCount>& ce
     check_.add(rowCells);
 }
 
-ToolBoxRows::ToolBoxRows(FileBytes bytes) : text_(std::move(bytes)) {
+ToolBoxRows::ToolBoxRows(FileBytes bytes, RowLines lines) : text_(std::move(bytes)) {
+    const bool keepLines = lines == RowLines::Kept;
     const char* const start = text_.data();
     outcome_ = ScanToolBoxText(
         text_,
         [&](std::int64_t rows) {
             rows_.reserve(static_cast<std::size_t>(rows));
             keyWords_.reserve(static_cast<std::size_t>(rows));
+            if (keepLines) lines_.reserve(static_cast<std::size_t>(rows));
         },
         [&](const std::array<std::string_view, kColumnCount>& cells) {
             rows_.push_back({static_cast<std::size_t>(cells[0].data() - start),
                              static_cast<std::size_t>(cells[kErrors].data() - start)});
             keyWords_.push_back(KeyWordOf(cells[kCrewType], cells[kTwoCharCode]));
+            if (!keepLines) return;
+            Lines& kept = lines_.emplace_back();
+            const auto size = static_cast<std::size_t>(cells[kErrors].data() - cells[0].data());
+            if (size > 255) return;
+            std::size_t cellBytes = cells[11].size();
+            for (std::size_t i = 0; i < kept.start.size(); ++i) {
+                kept.start[i] = static_cast<std::uint8_t>(cells[i + 1].data() - cells[0].data());
+                cellBytes += cells[i].size();
+            }
+            kept.breaks = cellBytes + 2 * 12 == size ? 2 : 1;
         });
-    if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {}, keyWords_ = {};
+    if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {}, keyWords_ = {}, lines_ = {};
 }
+
+namespace {
+
+// Line `from`..`next` of a row's text, without its break: a CR LF where
+// every break of the row is one (`breaks` 2), else a CR LF, CR or LF just
+// before `next` (a line holds no CR or LF, so a CR before the LF is the
+// break's).
+std::string_view LineBefore(const char* text, std::size_t from, std::size_t next, std::uint8_t breaks) {
+    const bool crlf = breaks == 2 || (next - from >= 2 && text[next - 1] == '\n' && text[next - 2] == '\r');
+    return {text + from, next - from - (crlf ? 2 : 1)};
+}
+
+}  // namespace
 
 std::string_view ToolBoxRows::view(int r, int c) const {
     const Row& row = rows_[static_cast<std::size_t>(r) - 1];
     if (c == kErrors && static_cast<std::size_t>(r) < rows_.size()) {
         // The Errors line is all that stands before the next row but its
-        // line break (a line holds no CR or LF, so a CR before the LF is the
-        // break's): no need to look for its end.
-        std::string_view line =
-            std::string_view(text_).substr(row.errors, rows_[static_cast<std::size_t>(r)].start - row.errors);
-        const bool crlf = line.size() >= 2 && line.back() == '\n' && line[line.size() - 2] == '\r';
-        line.remove_suffix(crlf ? 2 : 1);
-        return line;
+        // line break: no need to look for its end.
+        return LineBefore(text_.view().data(), row.errors, rows_[static_cast<std::size_t>(r)].start, 0);
     }
     std::size_t at = c == kErrors ? row.errors : row.start;
     std::string_view line;
@@ -91,9 +111,22 @@ std::string_view ToolBoxRows::view(int r, int c) const {
 }
 
 RowCells ToolBoxRows::cells(int r) const {
-    // Its twelve lines, their ends found 64 bytes at a time from where it begins.
-    LineReader lines(text_.view(), rows_[static_cast<std::size_t>(r) - 1].start);
+    const Row& row = rows_[static_cast<std::size_t>(r) - 1];
+    const std::uint8_t breaks = lines_.empty() ? 0 : lines_[static_cast<std::size_t>(r) - 1].breaks;
     RowCells cells;
+    if (breaks != 0) {
+        const std::array<std::uint8_t, 11>& start = lines_[static_cast<std::size_t>(r) - 1].start;
+        const char* const text = text_.view().data() + row.start;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::size_t next = i < start.size() ? start[i] : row.errors - row.start;
+            cells[i] = LineBefore(text, from, next, breaks);
+            from = next;
+        }
+        return cells;
+    }
+    // Its twelve lines, their ends found 64 bytes at a time from where it begins.
+    LineReader lines(text_.view(), row.start);
     lines.take(cells.data(), cells.size());
     return cells;
 }
@@ -105,6 +138,13 @@ std::pair<std::string_view, std::string_view> ToolBoxRows::key(int r) const {
 
 std::array<std::string_view, 3> ToolBoxRows::codes(int r) const {
     std::size_t at = rows_[static_cast<std::size_t>(r) - 1].start;
+    if (!lines_.empty() && lines_[static_cast<std::size_t>(r) - 1].breaks != 0) {
+        const Lines& kept = lines_[static_cast<std::size_t>(r) - 1];
+        const char* const text = text_.view().data() + at;
+        return {LineBefore(text, 0, kept.start[0], kept.breaks),
+                LineBefore(text, kept.start[0], kept.start[1], kept.breaks),
+                LineBefore(text, kept.start[1], kept.start[2], kept.breaks)};
+    }
     const std::string_view three = LineReader::LineAt(text_, at);
     const std::string_view crew = LineReader::LineAt(text_, at);
     return {three, crew, LineReader::LineAt(text_, at)};

@@ -121,11 +121,16 @@ private:
     ToolBoxReadOutcome outcome_;
 };
 
+// Whether a ToolBoxRows keeps where each row's lines begin as the rows are
+// read (12 bytes a row), so that its cells and codes need not find them
+// again: for the commands that ask for every row's cells.
+enum class RowLines { FoundWhenAsked, Kept };
+
 // The absence rows of a toolbox text read in place, without a table: the
-// text is held once, and each row costs a word besides its bytes.
+// text is held once, and each row costs a few words besides its bytes.
 class ToolBoxRows {
 public:
-    explicit ToolBoxRows(FileBytes bytes);
+    explicit ToolBoxRows(FileBytes bytes, RowLines lines = RowLines::FoundWhenAsked);
 
     // The rows are meaningful only when Loaded.
     ToolBoxReadOutcome outcome() const { return outcome_; }
@@ -154,6 +159,16 @@ private:
     FileBytes text_;
     std::vector<Row> rows_;
     std::vector<std::uint32_t> keyWords_;  // taken as the rows are read, while their lines are at hand
+    // Where lines 1 to 11 of a row begin, from where the row begins, when
+    // its cells take up to 255 bytes with their line breaks; `breaks` tells
+    // 2 when each of those breaks is a CR LF, 1 when one is a lone CR or LF
+    // (each line's break is then looked at), 0 when the lines were not kept
+    // or the row is longer: its lines are then found again when asked for.
+    struct Lines {
+        std::array<std::uint8_t, 11> start{};
+        std::uint8_t breaks = 0;
+    };
+    std::vector<Lines> lines_;  // empty unless kept
     ToolBoxReadOutcome outcome_;
 };
 
