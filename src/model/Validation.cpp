@@ -54,7 +54,7 @@ std::pair<std::string_view, std::string_view> RowsValidation::PairCount::longPai
 
 void RowsValidation::PairCount::countAll() {
     dense_ = {};
-    many_ = {};
+    repeated_ = {};
     if (key_.size() < kDenseFrom) counts_.count(key_);
     else if (8 * shortBytes_ + 1 <= 17) countDense();
     else countSeen();
@@ -68,7 +68,9 @@ void RowsValidation::PairCount::countDense() {
 }
 
 // A longer word: a bit for every word it can be, set once the word is
-// seen; the words seen again are counted apart, and few are.
+// seen; the words seen again are counted apart, and few are. Then each row
+// whose word came again is marked, in one pass whose reads of the bits do
+// not wait for each other.
 void RowsValidation::PairCount::countSeen() {
     std::vector<std::uint64_t> seen(std::size_t{1} << (8 * shortBytes_ + 1 - 6), 0);
     std::vector<std::uint32_t> repeats;
@@ -81,7 +83,11 @@ void RowsValidation::PairCount::countSeen() {
     }
     std::fill(seen.begin(), seen.end(), 0);
     for (const std::uint32_t key : repeats) seen[key >> 6] |= std::uint64_t{1} << (key & 63);
-    many_ = std::move(seen);
+    repeated_.assign(key_.size() / 64 + 1, 0);
+    for (std::size_t i = 0; i < key_.size(); ++i) {
+        const std::uint32_t key = key_[i];
+        if (!(key & kLong)) repeated_[i >> 6] |= (seen[key >> 6] >> (key & 63) & 1) << (i & 63);
+    }
     counts_.count(repeats);
 }
 

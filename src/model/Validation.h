@@ -106,8 +106,8 @@ private:
             const std::uint32_t key = key_[r - 1];
             if (key & kLong) return longCount_[key & ~kLong] - 1;
             if (!dense_.empty()) return dense_[key] - 1;
-            if (many_.empty()) return counts_.timesOf(key) - 1;
-            return (many_[key >> 6] >> (key & 63) & 1) ? counts_.timesOf(key) : 0;
+            if (repeated_.empty()) return counts_.timesOf(key) - 1;
+            return (repeated_[(r - 1) >> 6] >> ((r - 1) & 63) & 1) ? counts_.timesOf(key) : 0;
         }
 
     private:
@@ -142,9 +142,11 @@ private:
         std::vector<std::size_t> longAt_;
         // Short pairs, once counted: of few rows, how many times each word
         // came; a short word, a count for each word it can be; a longer one,
-        // whether each came more than once, and then how many times more.
+        // a bit for each row whose word came more than once, and then how
+        // many times more (a bit a row, read in the rows' order, where a bit
+        // for each word the rows' words can be is read at random).
         std::vector<std::uint32_t> dense_;
-        std::vector<std::uint64_t> many_;
+        std::vector<std::uint64_t> repeated_;
         KeyCounts counts_;
     };
 
