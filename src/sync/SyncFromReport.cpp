@@ -47,11 +47,15 @@ bool BreaksOff(std::string_view line, std::string_view code, bool adds) {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// The key numbers below are words, with kNoNumber for none (an optional
+// would be handed back through memory, once for each row and line).
+constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+
 // A 2-char code of up to two bytes as a number below 2^18, one for each
 // code: its length, then its bytes. A record line's code field is never
 // longer; a longer code matches no line.
-std::optional<std::uint32_t> CodeNumber(std::string_view code) {
-    if (code.size() > 2) return std::nullopt;
+std::uint32_t CodeNumber(std::string_view code) {
+    if (code.size() > 2) return kNoNumber;
     std::uint32_t number = static_cast<std::uint32_t>(code.size());
     for (std::size_t i = 0; i < 2; ++i)
         number = number << 8 | (i < code.size() ? static_cast<unsigned char>(code[i]) : 0u);
@@ -59,22 +63,24 @@ std::optional<std::uint32_t> CodeNumber(std::string_view code) {
 }
 
 // The pairs that the merge looks up, a 2-char code and the crew type Pilot
-// or Cabin, as numbers below 2^19, one for each pair; nothing for any other
-// pair, which no record line gives.
+// or Cabin, as numbers below 2^19, one for each pair; kNoNumber for any
+// other pair, which no record line gives.
 constexpr std::size_t kMergeKeys = std::size_t{1} << 19;
-std::optional<std::uint32_t> MergeKeyNumber(std::string_view code, std::string_view crewType) {
-    const std::optional<std::uint32_t> number = CodeNumber(code);
-    if (!number || (crewType != kPilot && crewType != kCabin)) return std::nullopt;
-    return *number << 1 | (crewType == kPilot ? 1u : 0u);
+std::uint32_t MergeKeyNumber(std::string_view code, bool pilot) {
+    const std::uint32_t number = CodeNumber(code);
+    return number == kNoNumber ? kNoNumber : number << 1 | (pilot ? 1u : 0u);
+}
+std::uint32_t MergeKeyNumber(std::string_view code, std::string_view crewType) {
+    if (crewType != kPilot && crewType != kCabin) return kNoNumber;
+    return MergeKeyNumber(code, crewType == kPilot);
 }
 
 // The pairs that the deletion pass looks up, a 2-char code and the crew
 // type's first letter, as numbers below 2^26.
 constexpr std::size_t kCarriedKeys = std::size_t{1} << 26;
-std::optional<std::uint32_t> CarriedKeyNumber(std::string_view code, char crewLetter) {
-    const std::optional<std::uint32_t> number = CodeNumber(code);
-    if (!number) return std::nullopt;
-    return *number << 8 | static_cast<unsigned char>(crewLetter);
+std::uint32_t CarriedKeyNumber(std::string_view code, char crewLetter) {
+    const std::uint32_t number = CodeNumber(code);
+    return number == kNoNumber ? kNoNumber : number << 8 | static_cast<unsigned char>(crewLetter);
 }
 
 }  // namespace
@@ -156,8 +162,8 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowC
     std::uint32_t added = 0;
     for (std::uint32_t r = 1; r <= existing; ++r) {
         const std::array<std::string_view, 3> row = codes(r);
-        const auto key = MergeKeyNumber(row[2], row[1]);
-        if (key && firstRow[*key] == 0) firstRow[*key] = r;
+        const std::uint32_t key = MergeKeyNumber(row[2], row[1]);
+        if (key != kNoNumber && firstRow[key] == 0) firstRow[key] = r;
     }
 
     if (!next(line)) return plan;  // nothing after the heading end
@@ -167,7 +173,7 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowC
         if (*first == '#') break;
         const std::string_view code = FieldOf(line, report::kTwoCharCode);
         const auto crewMark = CharAt(line, report::kCrewMark);
-        if (crewMark) plan.carried.push_back(*CarriedKeyNumber(code, *crewMark));
+        if (crewMark) plan.carried.push_back(CarriedKeyNumber(code, *crewMark));
         if (code == "  ") {
             plan.log.addIgnored("No 2 Char Code. Ignoring Line ", line);
             continue;
@@ -180,7 +186,7 @@ SyncPlan Plan(NextLine&& next, std::string_view reportPath, int rows, const RowC
         }
         if (!crewMark) return plan;
         const bool pilot = *crewMark == 'P';
-        const std::uint32_t key = *MergeKeyNumber(code, pilot ? kPilot : kCabin);
+        const std::uint32_t key = MergeKeyNumber(code, pilot);
         const bool adds = firstRow[key] == 0;
         if (adds) {
             firstRow[key] = existing + ++added;
@@ -295,8 +301,8 @@ std::vector<char> DeletionPass(SyncPlan& plan, int n, const RowCodes& codes, boo
     for (int r = 1; r <= n; ++r) {
         const std::array<std::string_view, 3> row = codes(static_cast<std::size_t>(r));
         const std::string_view code = row[2], crew = row[1];
-        const auto key = crew.empty() ? std::nullopt : CarriedKeyNumber(code, crew[0]);
-        if (key && (carried[*key / 64] >> (*key % 64) & 1) != 0) {
+        const std::uint32_t key = crew.empty() ? kNoNumber : CarriedKeyNumber(code, crew[0]);
+        if (key != kNoNumber && (carried[key / 64] >> (key % 64) & 1) != 0) {
             anyKept = true;
             continue;
         }
