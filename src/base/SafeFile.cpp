@@ -19,11 +19,11 @@ std::string_view WriteContent::whole(std::string& held) const {
 }
 
 FileStamp WriteTarget::replace(std::string_view bytes, WriteTargets targets) {
-    return replaceWith(WriteContent{bytes}, targets);
+    return replaceWith(WriteContent{bytes, nullptr, targets == WriteTargets::RegularOnly}, targets);
 }
 
 FileStamp WriteTarget::replace(const ByteProducer& produce, WriteTargets targets) {
-    return replaceWith(WriteContent{{}, &produce}, targets);
+    return replaceWith(WriteContent{{}, &produce, targets == WriteTargets::RegularOnly}, targets);
 }
 
 FileStamp ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteTargets targets) {

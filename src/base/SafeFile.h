@@ -12,6 +12,9 @@
 namespace zorozod {
 
 // What a write takes at its path besides a regular file or nothing.
+// The tool keeps no stamp of what it writes: with StreamsToo and
+// StreamsWhole the stamp given back has no digest of the content (0), which
+// spares it a pass over every byte written.
 enum class WriteTargets {
     RegularOnly,  // the editor: anything else is "Cannot create file"
     StreamsToo,   // the tool: a character device or a FIFO is written as a stream
@@ -68,6 +71,7 @@ private:
 struct WriteContent {
     std::string_view bytes;
     const ByteProducer* produce = nullptr;
+    bool digest = true;  // whether the stamp of the file written tells the digest of the content
 
     // Hands the whole content to `sink`.
     void into(ByteSink& sink) const;

@@ -33,13 +33,13 @@ namespace {
 [[noreturn]] void StreamWriteError() { throw ZoroZodError("Stream write error", SystemReason()); }
 
 // Writes what it is given to a descriptor: a piece of kPieceSize or more as
-// it comes, smaller ones gathered first; and keeps the digest of it all. A
-// write that fails is "Stream write error".
+// it comes, smaller ones gathered first; and keeps the digest of it all,
+// when asked to. A write that fails is "Stream write error".
 class DescriptorSink final : public ByteSink {
 public:
-    explicit DescriptorSink(int fd) : fd_(fd) {}
+    DescriptorSink(int fd, bool digest) : fd_(fd), digesting_(digest) {}
     void write(std::string_view bytes) override {
-        digest_.add(bytes);
+        if (digesting_) digest_.add(bytes);
         if (buffer_.size() + bytes.size() > kPieceSize) flush();
         if (bytes.size() >= kPieceSize) writeOut(bytes);
         else buffer_.append(bytes);
@@ -56,6 +56,7 @@ private:
         if (!WriteAll(fd_, bytes)) StreamWriteError();
     }
     int fd_;
+    bool digesting_;
     std::string buffer_;
     Digest digest_;
 };
@@ -226,11 +227,11 @@ public:
 
     // Writes the content and flushes it; gives back the file's stamp, and its status in `st`.
     FileStamp write(const WriteContent& content, struct stat& st) {
-        DescriptorSink sink(fd_.get());
+        DescriptorSink sink(fd_.get(), content.digest);
         content.into(sink);
         sink.flush();
         if (::fsync(fd_.get()) != 0 || ::fstat(fd_.get(), &st) != 0) StreamWriteError();
-        return StampOf(st, sink.digest());
+        return StampOf(st, content.digest ? sink.digest() : 0);
     }
     // How a written file takes its name.
     enum class Naming {
@@ -375,14 +376,14 @@ struct WriteTarget::Found {
         struct stat st {};
         ::fstat(fd.get(), &st);
         written = st;
-        return StampOf(st, DigestOf(bytes));
+        return StampOf(st, content.digest ? DigestOf(bytes) : 0);
     }
 
     // A character device or a FIFO, written as a stream: every failed write is told.
     void writeStream(const WriteContent& content) const {
         const FileDescriptor fd = reopen(O_WRONLY);
         if (!fd.valid()) CannotCreate(path, errno == 0 ? kNameMoved : SystemReason());
-        DescriptorSink sink(fd.get());
+        DescriptorSink sink(fd.get(), false);  // a stream has no stamp
         content.into(sink);
         sink.flush();
     }
@@ -527,7 +528,7 @@ void WriteCopySafely(const std::string& path, std::string_view bytes, const File
         mode &= ~static_cast<mode_t>(0070);  // another group must not read what the original's may
     if (::fchmod(temp.fd(), mode) != 0) CannotCreate(path);
     struct stat st {};
-    temp.write(WriteContent{bytes}, st);
+    temp.write(WriteContent{bytes, nullptr, false}, st);  // a copy keeps no stamp
     // The name is replaced, whatever stood there: never followed, never written into.
     if (!temp.placeAt(place->name, TemporaryFile::Naming::Whatever)) CannotCreate(path);
 }

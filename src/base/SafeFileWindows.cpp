@@ -80,10 +80,10 @@ void TakeIdentity(const std::wstring& target, FileStamp& stamp) {
     }
 }
 
-FileStamp StampAfterWrite(const std::wstring& target, std::string_view bytes) {
+FileStamp StampAfterWrite(const std::wstring& target, std::string_view bytes, bool digest) {
     struct _stat64 st {};
     ::_wstat64(target.c_str(), &st);
-    FileStamp stamp = StampOf(st, DigestOf(bytes));
+    FileStamp stamp = StampOf(st, digest ? DigestOf(bytes) : 0);
     TakeIdentity(target, stamp);
     return stamp;
 }
@@ -187,7 +187,7 @@ FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets tar
             ::DeleteFileW(temp->c_str());
             CannotCreate(path);
         }
-        return StampAfterWrite(target, bytes);
+        return StampAfterWrite(target, bytes, content.digest);
     }
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) CannotCreate(path);
     DWORD links = 1;
@@ -214,14 +214,14 @@ FileStamp WriteTarget::replaceWith(const WriteContent& content, WriteTargets tar
                 ::DeleteFileW(temp->c_str());
                 CannotCreate(path);
             }
-            return StampAfterWrite(target, bytes);
+            return StampAfterWrite(target, bytes, content.digest);
         }
     }
     WindowsFile file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) CannotCreate(path);
     OverwriteInPlace(file, path, bytes);
-    return StampAfterWrite(target, bytes);
+    return StampAfterWrite(target, bytes, content.digest);
 }
 
 FileAccess WriteTarget::access() const { return {}; }  // a copy takes the access rights its folder gives
