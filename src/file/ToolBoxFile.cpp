@@ -79,7 +79,8 @@ ToolBoxRows::ToolBoxRows(FileBytes bytes, RowLines lines) : text_(std::move(byte
                 kept.start[i] = static_cast<std::uint8_t>(cells[i + 1].data() - cells[0].data());
                 cellBytes += cells[i].size();
             }
-            kept.breaks = cellBytes + 2 * 12 == size ? 2 : 1;
+            constexpr std::size_t kCrLfs = 24;  // a CR LF after each of cells 0 to 11
+            kept.breaks = cellBytes + kCrLfs == size ? 2 : 1;
         });
     if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {}, keyWords_ = {}, lines_ = {};
 }
