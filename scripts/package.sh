@@ -28,18 +28,20 @@ deb=$(ls build/zorozod-editor_*_amd64.deb)
 echo "package: $deb"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does not depend on Qt's runtime"; exit 1; }
 
-# Lintian, as strict as it gets: nothing is overridden.
+root=$(mktemp -d)
+work=$(mktemp -d)
+scratch=$(mktemp -d)
+cleanup() { rm -rf "$root" "$work" "$scratch"; }
+trap cleanup EXIT
+
+# Lintian, as strict as it gets: nothing is overridden. Its cache files go
+# to a folder of this script's, not the machine's /tmp.
 set +e
-findings=$(lintian --pedantic --fail-on error,warning "$deb" 2>&1)
+findings=$(TMPDIR=$scratch lintian --pedantic --fail-on error,warning "$deb" 2>&1)
 status=$?
 set -e
 printf '%s\n' "$findings" | grep -v -e 'running with root privileges' -e '^$' || true
 [ "$status" -eq 0 ] || { echo "lintian finds errors or warnings"; exit 1; }
-
-root=$(mktemp -d)
-work=$(mktemp -d)
-cleanup() { rm -rf "$root" "$work"; }
-trap cleanup EXIT
 dpkg -x "$deb" "$root"
 for program in zorozod zorozod-editor; do
   binary="$root/usr/bin/$program"
