@@ -18,6 +18,10 @@ start_display() {
   for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$fd_file")"
   rm -f "$fd_file"
+  # The programs on it keep their runtime files (Qt's among them) in the
+  # display's folder too, not in a /tmp/runtime-USER that Qt would make.
+  mkdir -m 0700 "$display_home/runtime"
+  export XDG_RUNTIME_DIR="$display_home/runtime"
   XDG_CACHE_HOME="$display_home/cache" XDG_CONFIG_HOME="$display_home/config" XDG_DATA_HOME="$display_home/data" \
     openbox --sm-disable >/dev/null 2>&1 &
   display_pids+=($!)
