@@ -13,10 +13,12 @@ cd "$(dirname "$0")"
 . ./display.sh
 trap stop_display EXIT
 
-# The planner's own files (unsaved work, Qt's and GLib's caches and settings)
-# go to a home of the test's, never the user's who runs it.
+# The planner's own files (unsaved work, Qt's and GLib's caches, settings
+# and runtime files) go to a home of the test's, never the user's who runs
+# it, nor a /tmp/runtime-USER that Qt would make.
 export XDG_STATE_HOME="$work/home/state" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
-  XDG_DATA_HOME="$work/home/data"
+  XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p -m 0700 "$work/home" "$XDG_RUNTIME_DIR"
 mount -t tmpfs -o mode=2770 zorozod-settings "$folder"
 chown root:zorozod "$folder"
 chmod 2770 "$folder"
