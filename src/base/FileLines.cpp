@@ -48,12 +48,12 @@ FileLines::FileLines(FilePieces& file, std::size_t piece) : file_(file), piece_(
     more(0);
 }
 
-std::size_t FileLines::take(std::string_view* lines, std::size_t count) {
+std::size_t FileLines::takeAgain(std::size_t from, std::string_view* lines, std::size_t count) {
     for (;;) {
-        const std::size_t from = reader_.position();
+        more(from);  // and the lines are taken again from the first of them
+        from = reader_.position();
         const std::size_t got = reader_.take(lines, count);
         if (got == count || ended_) return got;
-        more(from);  // and the lines are taken again from the first of them
     }
 }
 

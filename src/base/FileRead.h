@@ -158,9 +158,16 @@ public:
 
     explicit FileLines(FilePieces& file, std::size_t piece = kPiece);
     // Up to `count` next lines into `lines`; fewer only at the end of the text.
-    std::size_t take(std::string_view* lines, std::size_t count);
+    std::size_t take(std::string_view* lines, std::size_t count) {
+        const std::size_t from = reader_.position();
+        const std::size_t got = reader_.take(lines, count);
+        return got == count || ended_ ? got : takeAgain(from, lines, count);
+    }
 
 private:
+    // take, where the bytes read so far end before the `count` lines from
+    // `from` do: more are read, and the lines taken again.
+    std::size_t takeAgain(std::size_t from, std::string_view* lines, std::size_t count);
     // Keeps the bytes from `from` on, moved to the front, and reads more;
     // the lines that the reader may take are those whose end is known.
     void more(std::size_t from);

@@ -1,10 +1,10 @@
 // Cutting text into lines.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +27,14 @@ inline ByteMasks MasksOf64(const char* p) {
     auto mask = [](__m128i hits) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
     };
-    __m128i nuls = zero;  // whether there is any NUL at all, which is rare
+    __m128i least = _mm_set1_epi8(-1);  // the least byte, 0 when there is any NUL at all, which is rare
     for (std::ptrdiff_t i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         masks.cr |= mask(_mm_cmpeq_epi8(bytes, cr)) << (16 * i);
         masks.lf |= mask(_mm_cmpeq_epi8(bytes, lf)) << (16 * i);
-        nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+        least = _mm_min_epu8(least, bytes);
     }
-    if (mask(nuls) != 0) {
+    if (mask(_mm_cmpeq_epi8(least, zero)) != 0) {
         for (std::ptrdiff_t i = 0; i < 4; ++i) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
             masks.nul |= mask(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
@@ -47,6 +47,18 @@ inline ByteMasks MasksOf64(const char* p) {
         masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
     }
 #endif
+    return masks;
+}
+
+// MasksOf64 of the `n` (below 64) bytes at `p`, as if NULs followed them.
+inline ByteMasks MasksOfFew(const char* p, std::size_t n) {
+    ByteMasks masks;
+    masks.nul = ~std::uint64_t{0} << n;
+    for (std::size_t i = 0; i < n; ++i) {
+        masks.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+        masks.lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
+    }
     return masks;
 }
 
@@ -72,33 +84,38 @@ public:
     std::size_t take(std::string_view* lines, std::size_t count) {
         // The text is looked at 64 bytes at a time: the lines' ends among
         // them are known at once, and taken one after another. The reader's
-        // state is kept in locals, which the lines cannot alias.
-        std::size_t start = start_, block = block_, taken = 0, n = text_.size();
-        std::uint64_t ends = ends_, crlf = crlf_;
+        // state is kept in locals, which the lines cannot alias, and goes
+        // back to the members only to look at the next 64 bytes.
         const char* const data = text_.data();
-        for (; taken < count && start < n; ++taken) {
-            while (ends == 0 && block + 64 < n) {
-                block_ = block += 64;
-                load();
+        const char* start = data + start_;
+        const char* block = data + block_;
+        std::uint64_t ends = ends_, crlf = crlf_;
+        std::string_view* line = lines;
+        std::string_view* const stop = lines + count;
+        while (line != stop) {
+            if (ends == 0) {
+                ends_ = 0;
+                nextEnds();
+                block = data + block_;
                 ends = ends_;
                 crlf = crlf_;
-                n = text_.size();
+                if (ends == 0) {
+                    // No break left: what is left of the text, if anything, is its last line.
+                    const char* const end = data + text_.size();
+                    if (start < end) *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
+                    start = std::max(start, end);
+                    break;
+                }
             }
-            if (start >= n) break;  // a NUL ended the text at this line's start
-            if (ends == 0) {
-                lines[taken++] = std::string_view(data + start, n - start);
-                start = n;
-                break;
-            }
-            const int bit = std::countr_zero(ends);
+            const auto bit = static_cast<unsigned>(std::countr_zero(ends));
             ends &= ends - 1;
-            const std::size_t end = block + static_cast<std::size_t>(bit);
-            lines[taken] = std::string_view(data + start, end - start);
+            const char* const end = block + bit;
+            *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
             start = end + 1 + ((crlf >> bit) & 1);
         }
-        start_ = start;
+        start_ = static_cast<std::size_t>(start - data);
         ends_ = ends;
-        return taken;
+        return static_cast<std::size_t>(line - lines);
     }
 
     // The line that begins at `start` of a text that has no NUL byte there,
@@ -129,16 +146,22 @@ private:
         if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
         return line;
     }
+    // The next 64 bytes from block_ on that hold a line's end, while there
+    // are more; ends_ is then not 0.
+    void nextEnds() {
+        while (ends_ == 0 && block_ + 64 < text_.size()) {
+            block_ += 64;
+            load();
+        }
+    }
     // The ends of the lines among the 64 bytes from block_, and which are a
     // CR that an LF follows. A NUL among them ends the text there.
     void load() {
-        const char* bytes = text_.data() + block_;
-        char last[64] = {};
-        if (text_.size() - block_ < 64) {
-            std::memcpy(last, bytes, text_.size() - block_);  // a NUL at the text's end ends nothing more
-            bytes = last;
-        }
-        ByteMasks masks = MasksOf64(bytes);
+        const char* const bytes = text_.data() + block_;
+        const std::size_t rest = text_.size() - block_;
+        // The text's last bytes are looked at one by one: what follows them
+        // may not be read. A NUL at the text's end ends nothing more.
+        ByteMasks masks = rest >= 64 ? MasksOf64(bytes) : MasksOfFew(bytes, rest);
         if (masks.nul != 0) {
             const int at = std::countr_zero(masks.nul);
             text_ = text_.substr(0, block_ + static_cast<std::size_t>(at));
