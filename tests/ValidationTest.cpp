@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "model/Find.h"
 #include "model/FlatIndex.h"
+#include "model/TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,61 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{kDisplayInZoroZod, "n", "Display in ZoroZod Not Ind. "},
                     // the old Errors text never counts
                     CellCase{kErrors, "Description Missing. ", ""}));
+
+// The rules read cell by cell, as they are written: each time by the
+// reader of any time text.
+std::uint16_t RulesOneByOne(const RowCells& cells) {
+    auto indicator = [](std::string_view s) { return s == "Y" || s == "N"; };
+    const int on = TimeToMinutesOfAnyText(cells[kOnTime]), off = TimeToMinutesOfAnyText(cells[kOffTime]);
+    const bool failed[15] = {false,
+                             cells[kThreeCharCode].size() != 3,
+                             false,
+                             cells[kCrewType] != "Pilot" && cells[kCrewType] != "Cabin",
+                             cells[kTwoCharCode].size() != 2,
+                             false,
+                             cells[kDescription].empty(),
+                             on < 1 || on > 1440,
+                             off < 1 || off > 1440,
+                             TimeToMinutesOfAnyText(cells[kCredit]) < 0,
+                             TimeToMinutesOfAnyText(cells[kHardTime]) < 0,
+                             !indicator(cells[kDuty]),
+                             !indicator(cells[kCarsDuty]),
+                             !indicator(cells[kInsideWindow]),
+                             !indicator(cells[kDisplayInZoroZod])};
+    std::uint16_t rules = 0;
+    for (int step = 1; step <= 14; ++step) rules = static_cast<std::uint16_t>(rules | failed[step] << step);
+    return rules;
+}
+
+// Rows of cells of the usual lengths, whose bytes are near what the rules
+// look for (digits and the bytes beside them, colons, Y and N and their
+// neighbours, bytes of the upper half), and some of other lengths.
+TEST(RowValidation, TheRulesOfRowsOfTheUsualShapeAreThoseOfEachCellReadAlone) {
+    std::mt19937 random(2812);
+    const std::string bytes = "0123456789:/;- +YNXOyn\x80\xb0\xb9\xba\xd9\xce";
+    auto text = [&](std::size_t usual, std::string_view likely) {
+        std::size_t size = usual;
+        if (random() % 8 == 0) size = random() % 7;
+        std::string t;
+        for (std::size_t i = 0; i < size; ++i)
+            t += random() % 4 == 0 ? bytes[random() % bytes.size()] : likely[std::min(i, likely.size() - 1)];
+        return t;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        std::array<std::string, 12> texts = {text(3, "ANL"),   random() % 2 ? "Pilot" : text(5, "Cabin"),
+                                             text(2, "AL"),    random() % 16 ? "Leave" : "",
+                                             text(5, "12:34"), text(5, "24:00"),
+                                             text(5, "00:00"), text(5, "07:30"),
+                                             text(1, "Y"),     text(1, "N"),
+                                             text(1, "Y"),     text(1, "N")};
+        if (random() % 2) std::swap(texts[kOnTime][0], texts[kOnTime][1]);
+        RowCells cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = texts[c];
+        ASSERT_EQ(FailedRules(cells), RulesOneByOne(cells))
+            << texts[kOnTime] << " " << texts[kOffTime] << " " << texts[kCredit] << " " << texts[kHardTime] << " "
+            << texts[kDuty] << texts[kCarsDuty] << texts[kInsideWindow] << texts[kDisplayInZoroZod];
+    }
+}
 
 TEST(RowValidation, OnlyTheErrorsColumnIsWritten) {
     AbsenceTable table = Table({Row({"A", "x"}), ValidRow("ANL", "AL")});

@@ -51,9 +51,7 @@ ToolBoxValidation::ToolBoxValidation(FileLines& lines, std::uint64_t textBytes) 
 }
 
 void ToolBoxValidation::add(const std::array<std::string_view, kColumnCount>& cells) {
-    RowCells rowCells;
-    std::copy(cells.begin(), cells.begin() + kErrors, rowCells.begin());
-    check_.add(rowCells);
+    check_.add(RowCellsView(cells.data(), kErrors));
 }
 
 ToolBoxRows::ToolBoxRows(FileBytes bytes, RowLines lines) : text_(std::move(bytes)) {

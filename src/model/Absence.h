@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,8 @@ inline constexpr std::string_view kCabin = "Cabin";
 // Cells 0 to 11 of one row, as views.
 using RowCells = std::array<std::string_view, 12>;
 static_assert(kErrors == 12, "cells 0 to 11 come before the Errors cell");
+// Cells 0 to 11 of one row where they already stand, as a RowCells or the
+// first twelve of a row's thirteen lines: looked at without a copy.
+using RowCellsView = std::span<const std::string_view, 12>;
 
 }  // namespace zorozod

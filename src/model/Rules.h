@@ -50,8 +50,17 @@ private:
     bool made_ = false;
 };
 
-// The rules of one row that fail, steps 2 and 5 (the duplicates) aside.
-std::uint16_t FailedRules(const RowCells& cells);
+// 0 for crew type Pilot, 1 for Cabin, -1 for any other text.
+inline int CrewKind(std::string_view crew) {
+    if (crew.size() != kPilot.size()) return -1;
+    const bool pilot = crew == kPilot, cabin = crew == kCabin;
+    return static_cast<int>(cabin) - static_cast<int>(!(pilot || cabin));
+}
+
+// The rules of one row that fail, steps 2 and 5 (the duplicates) aside;
+// `crew` is CrewKind of its crew type, where the caller has it at hand.
+std::uint16_t FailedRules(RowCellsView cells, int crew);
+inline std::uint16_t FailedRules(RowCellsView cells) { return FailedRules(cells, CrewKind(cells[kCrewType])); }
 
 // The Errors text of one row, given how many other absence rows share its
 // 3-char code and crew type and how many share its 2-char code and crew type.

@@ -125,21 +125,20 @@ void RowsValidation::reserve(std::size_t rows) {
     two_.reserve(rows);
 }
 
-void RowsValidation::add(const RowCells& cells) {
-    rules_.push_back(FailedRules(cells));
-    const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
-    countCodes(three, crew, two);
+void RowsValidation::add(RowCellsView cells) {
+    const int cabin = CrewKind(cells[kCrewType]);
+    rules_.push_back(FailedRules(cells, cabin));
+    countCodes(cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode], cabin);
 }
 
 void RowsValidation::addCodes(std::string_view three, std::string_view crew, std::string_view two) {
     rules_.push_back(0);
-    countCodes(three, crew, two);
+    countCodes(three, crew, two, CrewKind(crew));
 }
 
-void RowsValidation::countCodes(std::string_view three, std::string_view crew, std::string_view two) {
-    const int cabin = crew == kCabin ? 1 : crew == kPilot ? 0 : -1;
-    three_.add(three, crew, cabin);
-    two_.add(two, crew, cabin);
+void RowsValidation::countCodes(std::string_view three, std::string_view crew, std::string_view two, int cabin) {
+    three_.add<3>(three, crew, cabin);
+    two_.add<2>(two, crew, cabin);
     if (keepHashes_) hashes_.push_back({KeptHash(HashPair(three, crew)), KeptHash(HashPair(two, crew))});
 }
 

@@ -56,7 +56,7 @@ public:
     void keepHashes() { keepHashes_ = true; }
 
     // Row number rowCount() + 1.
-    void add(const RowCells& cells);
+    void add(RowCellsView cells);
     // Row number rowCount() + 1, by its 3-char code, crew type and 2-char
     // code alone: its own rules are found by the caller, and told to
     // errorsOf. The texts need last only while it is added.
@@ -87,13 +87,17 @@ private:
             : codes_(codes), code_(code), shortBytes_(shortBytes) {}
         void reserve(std::size_t rows) { key_.reserve(rows); }
         // The pair of row `rows() + 1`, whose crew type is `crew`, of which
-        // `cabin` tells 0 for Pilot, 1 for Cabin and -1 for any other.
+        // `cabin` tells 0 for Pilot, 1 for Cabin and -1 for any other; a
+        // short code has kShortBytes bytes (shortBytes).
+        template <std::size_t kShortBytes>
         void add(std::string_view code, std::string_view crew, int cabin) {
-            if (code.size() == shortBytes_ && cabin >= 0) {
-                // The code's bytes and a bit for the crew type.
+            if (code.size() == kShortBytes && cabin >= 0) {
+                // The code's bytes, the first the highest, so that codes
+                // in their order are near in the words' tables; and a bit
+                // for the crew type.
                 const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
                 std::uint32_t word = 0;
-                for (std::size_t i = 0; i < shortBytes_; ++i) word |= std::uint32_t{bytes[i]} << (8 * i);
+                for (std::size_t i = 0; i < kShortBytes; ++i) word = word << 8 | bytes[i];
                 key_.push_back(word << 1 | static_cast<std::uint32_t>(cabin));
             } else {
                 addLong(code, crew);
@@ -151,8 +155,8 @@ private:
     };
 
     void countAll();
-    // Adds the pairs of the row just added.
-    void countCodes(std::string_view three, std::string_view crew, std::string_view two);
+    // Adds the pairs of the row just added, whose crew type is of CrewKind `cabin`.
+    void countCodes(std::string_view three, std::string_view crew, std::string_view two, int cabin);
 
     RowCodes codes_;
     std::vector<std::uint16_t> rules_;
