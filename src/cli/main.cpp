@@ -13,7 +13,6 @@
 #include "usecases/SyncRun.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -171,11 +170,27 @@ int CheckFile(const std::string& path, bool json) {
         std::memcpy(out.data() + used, text.data(), text.size());
         used += text.size();
     };
-    const std::string prefix = path + ":";
-    // Rows in a row often have the same faults: their text is made once.
+    // Each faulty row's line, PATH:ROW: FAULTS: its number counts up with
+    // the rows in place, and the faults after it are made again only when
+    // they differ from the last row's (rows in a row often have the same).
+    std::string line = path + ":1";
+    const std::size_t numberAt = path.size() + 1;
+    std::size_t numberEnd = line.size();
+    auto nextNumber = [&line, numberAt, &numberEnd] {
+        std::size_t at = numberEnd;
+        while (at > numberAt && line[at - 1] == '9') line[--at] = '0';
+        if (at > numberAt) {
+            ++line[at - 1];
+        } else {
+            line.insert(numberAt, 1, '1');  // one digit more
+            ++numberEnd;
+        }
+    };
     RowErrors last;
-    std::string lastText, jsonRow;
+    bool lineMade = false;
+    std::string jsonRow;
     for (std::size_t r = 1; r <= check.rowCount(); ++r) {
+        if (r > 1) nextNumber();
         const RowErrors found = check.errorsOf(r);
         if (found.empty()) continue;
         status = 1;
@@ -185,18 +200,16 @@ int CheckFile(const std::string& path, bool json) {
             room(jsonRow.size());
             put(jsonRow);
         } else {
-            if (lastText.empty() || !(found == last)) {
-                lastText = ": ";
-                AppendErrorsText(found, lastText);
-                lastText.back() = '\n';  // for the space that ends the last message
+            if (!lineMade || !(found == last)) {
+                line.resize(numberEnd);
+                line += ": ";
+                AppendErrorsText(found, line);
+                line.back() = '\n';  // for the space that ends the last message
                 last = found;
+                lineMade = true;
             }
-            constexpr std::size_t kNumber = 20;  // the digits of a row's number
-            room(prefix.size() + kNumber + lastText.size());
-            put(prefix);
-            used = static_cast<std::size_t>(std::to_chars(out.data() + used, out.data() + used + kNumber, r).ptr -
-                                            out.data());
-            put(lastText);
+            room(line.size());
+            put(line);
         }
         if (used >= kWriteChunk) flush();
     }
