@@ -107,6 +107,17 @@ public:
                     break;
                 }
             }
+            if ((ends & ~crlf) == 0) {
+                // Each break left among these bytes is a CR LF, as nearly
+                // every break of a file is: no need to tell each one's length.
+                do {
+                    const char* const end = block + std::countr_zero(ends);
+                    ends &= ends - 1;
+                    *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
+                    start = end + 2;
+                } while (ends != 0 && line != stop);
+                continue;
+            }
             const auto bit = static_cast<unsigned>(std::countr_zero(ends));
             ends &= ends - 1;
             const char* const end = block + bit;
