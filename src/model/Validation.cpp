@@ -126,20 +126,24 @@ void RowsValidation::reserve(std::size_t rows) {
 }
 
 void RowsValidation::add(RowCellsView cells) {
-    const int cabin = CrewKind(cells[kCrewType]);
+    const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
+    const int cabin = CrewKind(crew);
     rules_.push_back(FailedRules(cells, cabin));
-    countCodes(cells[kThreeCharCode], cells[kCrewType], cells[kTwoCharCode], cabin);
+    three_.add<3>(three, crew, cabin);
+    two_.add<2>(two, crew, cabin);
+    if (keepHashes_) keepHashesOf(three, crew, two);
 }
 
 void RowsValidation::addCodes(std::string_view three, std::string_view crew, std::string_view two) {
+    const int cabin = CrewKind(crew);
     rules_.push_back(0);
-    countCodes(three, crew, two, CrewKind(crew));
-}
-
-void RowsValidation::countCodes(std::string_view three, std::string_view crew, std::string_view two, int cabin) {
     three_.add<3>(three, crew, cabin);
     two_.add<2>(two, crew, cabin);
-    if (keepHashes_) hashes_.push_back({KeptHash(HashPair(three, crew)), KeptHash(HashPair(two, crew))});
+    if (keepHashes_) keepHashesOf(three, crew, two);
+}
+
+void RowsValidation::keepHashesOf(std::string_view three, std::string_view crew, std::string_view two) {
+    hashes_.push_back({KeptHash(HashPair(three, crew)), KeptHash(HashPair(two, crew))});
 }
 
 void RowsValidation::countAll() {

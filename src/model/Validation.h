@@ -155,8 +155,8 @@ private:
     };
 
     void countAll();
-    // Adds the pairs of the row just added, whose crew type is of CrewKind `cabin`.
-    void countCodes(std::string_view three, std::string_view crew, std::string_view two, int cabin);
+    // Keeps the pair hashes of the row just added.
+    void keepHashesOf(std::string_view three, std::string_view crew, std::string_view two);
 
     RowCodes codes_;
     std::vector<std::uint16_t> rules_;
