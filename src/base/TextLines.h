@@ -92,37 +92,38 @@ public:
         std::uint64_t ends = ends_, crlf = crlf_;
         std::string_view* line = lines;
         std::string_view* const stop = lines + count;
-        while (line != stop) {
-            if (ends == 0) {
-                ends_ = 0;
-                nextEnds();
-                block = data + block_;
-                ends = ends_;
-                crlf = crlf_;
-                if (ends == 0) {
-                    // No break left: what is left of the text, if anything, is its last line.
-                    const char* const end = data + text_.size();
-                    if (start < end) *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
-                    start = std::max(start, end);
-                    break;
-                }
-            }
+        for (;;) {
+            // The lines that end among these bytes.
             if ((ends & ~crlf) == 0) {
-                // Each break left among these bytes is a CR LF, as nearly
-                // every break of a file is: no need to tell each one's length.
-                do {
-                    const char* const end = block + std::countr_zero(ends);
-                    ends &= ends - 1;
+                // Each of their breaks is a CR LF, as nearly every break of
+                // a file is: no need to tell each one's length.
+                for (; ends != 0 && line != stop; ends &= ends - 1) {
+                    const char* const end = block + static_cast<std::size_t>(std::countr_zero(ends));
                     *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
                     start = end + 2;
-                } while (ends != 0 && line != stop);
-                continue;
+                }
+            } else {
+                for (; ends != 0 && line != stop; ends &= ends - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(ends));
+                    const char* const end = block + bit;
+                    *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
+                    start = end + 1 + ((crlf >> bit) & 1);
+                }
             }
-            const auto bit = static_cast<unsigned>(std::countr_zero(ends));
-            ends &= ends - 1;
-            const char* const end = block + bit;
-            *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
-            start = end + 1 + ((crlf >> bit) & 1);
+            if (line == stop) break;
+            // The next bytes that hold a line's end.
+            ends_ = 0;
+            nextEnds();
+            block = data + block_;
+            ends = ends_;
+            crlf = crlf_;
+            if (ends == 0) {
+                // No break left: what is left of the text, if anything, is its last line.
+                const char* const end = data + text_.size();
+                if (start < end) *line++ = std::string_view(start, static_cast<std::size_t>(end - start));
+                start = std::max(start, end);
+                break;
+            }
         }
         start_ = static_cast<std::size_t>(start - data);
         ends_ = ends;
