@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace zorozod {
 
@@ -67,12 +70,26 @@ void RowsValidation::PairCount::countDense() {
         if (!(key & kLong)) ++dense_[key];
 }
 
+namespace {
+
+// A bitmap of `words` words, all 0, whose memory is asked of the system only
+// where a bit is written or read: the words of a file's codes are few and
+// near each other in a map of every word they can be.
+std::unique_ptr<std::uint64_t[], void (*)(void*)> ZeroBits(std::size_t words) {
+    void* bits = std::calloc(words, sizeof(std::uint64_t));
+    if (bits == nullptr) throw std::bad_alloc();
+    return {static_cast<std::uint64_t*>(bits), std::free};
+}
+
+}  // namespace
+
 // A longer word: a bit for every word it can be, set once the word is
 // seen; the words seen again are counted apart, and few are. Then each row
 // whose word came again is marked, in one pass whose reads of the bits do
 // not wait for each other.
 void RowsValidation::PairCount::countSeen() {
-    std::vector<std::uint64_t> seen(std::size_t{1} << (8 * shortBytes_ + 1 - 6), 0);
+    const std::size_t words = std::size_t{1} << (8 * shortBytes_ + 1 - 6);
+    const auto seen = ZeroBits(words);
     std::vector<std::uint32_t> repeats;
     for (const std::uint32_t key : key_) {
         if (key & kLong) continue;
@@ -81,12 +98,12 @@ void RowsValidation::PairCount::countSeen() {
         if (bits & bit) repeats.push_back(key);
         bits |= bit;
     }
-    std::fill(seen.begin(), seen.end(), 0);
-    for (const std::uint32_t key : repeats) seen[key >> 6] |= std::uint64_t{1} << (key & 63);
+    const auto again = ZeroBits(words);
+    for (const std::uint32_t key : repeats) again[key >> 6] |= std::uint64_t{1} << (key & 63);
     repeated_.assign(key_.size() / 64 + 1, 0);
     for (std::size_t i = 0; i < key_.size(); ++i) {
         const std::uint32_t key = key_[i];
-        if (!(key & kLong)) repeated_[i >> 6] |= (seen[key >> 6] >> (key & 63) & 1) << (i & 63);
+        if (!(key & kLong)) repeated_[i >> 6] |= (again[key >> 6] >> (key & 63) & 1) << (i & 63);
     }
     counts_.count(repeats);
 }
