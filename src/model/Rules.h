@@ -77,9 +77,9 @@ inline std::uint64_t FiveBytes(std::string_view text) {
     return word;
 }
 
-// What keeps five bytes (FiveBytes) from reading HH:MM: each byte taken
-// from its digit '0' (or the colon) must then be below 10 (the colon's 0),
-// and a top bit is left set in the byte of each one that is not; the
+// What keeps five bytes (FiveBytes) from reading HH:MM: each byte, with the
+// bits of '0' (or of the colon) flipped, must then be below 10 (the colon's
+// 0), and a top bit is left set in the byte of each one that is not; the
 // byte's own top bit is kept apart, so no sum carries. 0 for HH:MM.
 inline std::uint64_t NotClock(std::uint64_t word) {
     constexpr std::uint64_t kBase = 0x30303A3030, kLow = 0x7F7F7F7F7F, kTops = 0x8080808080;
