@@ -35,6 +35,11 @@ files=${ZOROZOD_BENCH_FILES:-/tmp/zorozod-bench-files}
 mkdir -p "$files"
 # What the programs keep of a user's (journals, unsaved work) goes beside the files, never to the user's home.
 export XDG_STATE_HOME="$files/state" XDG_CONFIG_HOME="$files/config"
+# And Qt's runtime folder too: without one, each Qt program makes its own in
+# the temporary folder.
+export XDG_RUNTIME_DIR="$files/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 for rows in 100000 1000000; do
   [ -f "$files/dup8-$rows.box" ] || "$build/bench/zorozod_bench_files" "$files" "$rows"
 done
