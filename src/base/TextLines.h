@@ -20,6 +20,22 @@ namespace zorozod {
 struct ByteMasks {
     std::uint64_t cr = 0, lf = 0, nul = 0;
 };
+
+// Which of the `n` (up to 64) bytes at `p` are CR, LF and NUL, one byte at
+// a time, as if NULs followed them: MasksOf64 of a text's last bytes, which
+// are all that may be read.
+inline ByteMasks MasksOfFew(const char* p, std::size_t n) {
+    ByteMasks masks;
+    masks.nul = n < 64 ? ~std::uint64_t{0} << n : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        masks.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+        masks.lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
+    }
+    return masks;
+}
+
+// MasksOf64 itself, 16 bytes at a time where the machine can.
 inline ByteMasks MasksOf64(const char* p) {
     ByteMasks masks;
 #if defined(__SSE2__) || defined(_M_X64)
@@ -40,26 +56,10 @@ inline ByteMasks MasksOf64(const char* p) {
             masks.nul |= mask(_mm_cmpeq_epi8(bytes, zero)) << (16 * i);
         }
     }
+    return masks;
 #else
-    for (int i = 0; i < 64; ++i) {
-        masks.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-        masks.lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-        masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
-    }
+    return MasksOfFew(p, 64);
 #endif
-    return masks;
-}
-
-// MasksOf64 of the `n` (below 64) bytes at `p`, as if NULs followed them.
-inline ByteMasks MasksOfFew(const char* p, std::size_t n) {
-    ByteMasks masks;
-    masks.nul = ~std::uint64_t{0} << n;
-    for (std::size_t i = 0; i < n; ++i) {
-        masks.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-        masks.lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-        masks.nul |= static_cast<std::uint64_t>(p[i] == '\0') << i;
-    }
-    return masks;
 }
 
 // Takes the lines of a text one after another. Lines end at CR LF, at a lone

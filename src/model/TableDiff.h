@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/AbsenceTable.h"
+#include "model/Rules.h"
 
 #include <cstdint>
 #include <string>
@@ -40,9 +41,11 @@ struct SharedKey {
 inline constexpr std::uint32_t kKeyWords = std::uint32_t{1} << 17;
 inline constexpr std::uint32_t kNoKeyWord = kKeyWords;
 inline std::uint32_t KeyWordOf(std::string_view crewType, std::string_view twoCharCode) {
-    if (twoCharCode.size() != 2 || (crewType != kPilot && crewType != kCabin)) return kNoKeyWord;
+    const int cabin = CrewKind(crewType);
+    if (twoCharCode.size() != 2 || cabin < 0) return kNoKeyWord;
     return static_cast<std::uint32_t>(static_cast<unsigned char>(twoCharCode[0])) << 9 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(twoCharCode[1])) << 1 | (crewType == kCabin ? 1u : 0u);
+           static_cast<std::uint32_t>(static_cast<unsigned char>(twoCharCode[1])) << 1 |
+           static_cast<std::uint32_t>(cabin);
 }
 
 // What a diff reads of a table: it may be an absence table, or the rows of

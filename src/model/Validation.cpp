@@ -146,17 +146,12 @@ void RowsValidation::add(RowCellsView cells) {
     const std::string_view three = cells[kThreeCharCode], crew = cells[kCrewType], two = cells[kTwoCharCode];
     const int cabin = CrewKind(crew);
     rules_.push_back(FailedRules(cells, cabin));
-    three_.add<3>(three, crew, cabin);
-    two_.add<2>(two, crew, cabin);
-    if (keepHashes_) keepHashesOf(three, crew, two);
+    countCodes(three, crew, two, cabin);
 }
 
 void RowsValidation::addCodes(std::string_view three, std::string_view crew, std::string_view two) {
-    const int cabin = CrewKind(crew);
     rules_.push_back(0);
-    three_.add<3>(three, crew, cabin);
-    two_.add<2>(two, crew, cabin);
-    if (keepHashes_) keepHashesOf(three, crew, two);
+    countCodes(three, crew, two, CrewKind(crew));
 }
 
 void RowsValidation::keepHashesOf(std::string_view three, std::string_view crew, std::string_view two) {

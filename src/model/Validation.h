@@ -155,6 +155,13 @@ private:
     };
 
     void countAll();
+    // Adds the pairs of the row just added, whose crew type is of CrewKind
+    // `cabin` (inline: a file's every row comes through it).
+    void countCodes(std::string_view three, std::string_view crew, std::string_view two, int cabin) {
+        three_.add<3>(three, crew, cabin);
+        two_.add<2>(two, crew, cabin);
+        if (keepHashes_) keepHashesOf(three, crew, two);
+    }
     // Keeps the pair hashes of the row just added.
     void keepHashesOf(std::string_view three, std::string_view crew, std::string_view two);
 

@@ -1,6 +1,7 @@
 #include "sync/SyncFromReport.h"
 
 #include "base/Error.h"
+#include "model/Rules.h"
 #include "model/TimeText.h"
 #include "model/Validation.h"
 #include "sync/TransactionReport.h"
@@ -71,8 +72,8 @@ std::uint32_t MergeKeyNumber(std::string_view code, bool pilot) {
     return number == kNoNumber ? kNoNumber : number << 1 | (pilot ? 1u : 0u);
 }
 std::uint32_t MergeKeyNumber(std::string_view code, std::string_view crewType) {
-    if (crewType != kPilot && crewType != kCabin) return kNoNumber;
-    return MergeKeyNumber(code, crewType == kPilot);
+    const int cabin = CrewKind(crewType);
+    return cabin < 0 ? kNoNumber : MergeKeyNumber(code, cabin == 0);
 }
 
 // The pairs that the deletion pass looks up, a 2-char code and the crew
