@@ -28,25 +28,31 @@ std::optional<char> ByteOfCharacter(char32_t character) {
     return std::nullopt;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
+char* PutUtf8(char* to, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *to++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return to;
 }
 
-void AppendCellAsUtf8(std::string_view cell, std::string& out) {
+void AppendUtf8(char32_t c, std::string& out) {
+    char bytes[4];
+    out.append(bytes, PutUtf8(bytes, c));
+}
+
+char* PutCellAsUtf8(char* to, std::string_view cell) {
     std::size_t at = 0;
     while (at < cell.size()) {
         // A run of ASCII bytes is its own UTF-8.
@@ -56,11 +62,19 @@ void AppendCellAsUtf8(std::string_view cell, std::string& out) {
             if (word & 0x8080808080808080ULL) break;
         }
         while (end < cell.size() && static_cast<unsigned char>(cell[end]) < 0x80) ++end;
-        out.append(cell.data() + at, end - at);
+        std::memcpy(to, cell.data() + at, end - at);
+        to += end - at;
         if (end == cell.size()) break;
-        AppendUtf8(CharacterOfByte(static_cast<unsigned char>(cell[end])), out);
+        to = PutUtf8(to, CharacterOfByte(static_cast<unsigned char>(cell[end])));
         at = end + 1;
     }
+    return to;
+}
+
+void AppendCellAsUtf8(std::string_view cell, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + kMostUtf8OfAByte * cell.size());
+    out.resize(static_cast<std::size_t>(PutCellAsUtf8(out.data() + at, cell) - out.data()));
 }
 
 std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& at) {

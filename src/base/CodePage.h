@@ -2,6 +2,7 @@
 // world outside: spreadsheets, monitoring scripts, the windows.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,17 @@ char32_t CharacterOfByte(unsigned char byte);
 // The byte of a character; nothing when the code page has none for it.
 std::optional<char> ByteOfCharacter(char32_t character);
 
-// Appends the UTF-8 of a character.
+// Appends the UTF-8 of a character; PutUtf8 writes it at `to` (up to 4
+// bytes) and gives the byte after it.
 void AppendUtf8(char32_t character, std::string& out);
-// Appends the UTF-8 of a cell's bytes, each read as its character.
+char* PutUtf8(char* to, char32_t character);
+// The most bytes of UTF-8 that a cell's byte becomes.
+inline constexpr std::size_t kMostUtf8OfAByte = 3;
+// Appends the UTF-8 of a cell's bytes, each read as its character;
+// PutCellAsUtf8 writes it at `to` (up to kMostUtf8OfAByte bytes a byte,
+// an ASCII byte one) and gives the byte after it.
 void AppendCellAsUtf8(std::string_view cell, std::string& out);
+char* PutCellAsUtf8(char* to, std::string_view cell);
 // The character whose UTF-8 begins at `at`, which moves past it; nothing
 // when the bytes there are not UTF-8 (too long a form, a surrogate, a
 // sequence cut short), and `at` stays.

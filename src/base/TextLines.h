@@ -1,10 +1,11 @@
-// Cutting text into lines.
+// Cutting text into lines, and putting short texts together.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,5 +205,26 @@ bool FirstLineIsNot(std::string_view firstBytes, std::string_view line);
 
 // All lines of a text, by the rules of LineReader.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Writes `text` at `to` and gives the byte after it; nothing beyond is
+// written. Most texts a line holds are a few bytes: they are copied in a
+// word or two rather than by a call that must first look at their size.
+inline char* PutText(char* to, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t size = text.size();
+    auto copy = [&]<class Word>(Word) {
+        Word head, tail;  // the first and the last bytes of the text, which may overlap
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + size - sizeof(Word), &tail, sizeof(Word));
+    };
+    if (size >= 8 && size <= 16) copy(std::uint64_t{});
+    else if (size >= 4 && size < 8) copy(std::uint32_t{});
+    else if (size < 4)
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    else std::memcpy(to, from, size);
+    return to + size;
+}
 
 }  // namespace zorozod

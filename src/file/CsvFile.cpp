@@ -518,22 +518,33 @@ void ProduceCsv(const ToolBoxRows& rows, bool bom, ByteSink& sink) {
 void AppendRecordOfLines(const std::array<std::string_view, kColumnCount>& cells, std::string& out) {
     const char* const start = cells[0].data();
     const std::string_view& last = cells[kErrors];
-    const TextBytes row = BytesOf({start, static_cast<std::size_t>(last.data() + last.size() - start)});
+    const std::string_view text(start, static_cast<std::size_t>(last.data() + last.size() - start));
+    const TextBytes row = BytesOf(text);
     if (row.special) {
         AppendRecord(cells.data(), last, out);
         return;
     }
+    // In room made at once: each cell and its comma take no more than the
+    // cell and its line break, a cell's quotes two bytes more, and each byte
+    // beyond ASCII up to two more as UTF-8 (they all stand between the first
+    // and the last of them).
+    const bool high = row.firstHigh < text.size();
+    const std::size_t highBytes = high ? row.lastHigh - row.firstHigh + 1 : 0;
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + (kMostUtf8OfAByte - 1) * highBytes + 2 * cells.size() + 2);
+    char* to = out.data() + at;
     for (const std::string_view cell : cells) {
         const bool spaced = !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');  // which is quoted
-        if (spaced) out += '"';
-        const auto at = static_cast<std::size_t>(cell.data() - start);
-        if (at + cell.size() <= row.firstHigh || at > row.lastHigh) out += cell;
-        else AppendCellAsUtf8(cell, out);
-        if (spaced) out += '"';
-        out += ',';
+        if (spaced) *to++ = '"';
+        const auto from = static_cast<std::size_t>(cell.data() - start);
+        if (!high || from + cell.size() <= row.firstHigh || from > row.lastHigh) to = PutText(to, cell);
+        else to = PutCellAsUtf8(to, cell);
+        if (spaced) *to++ = '"';
+        *to++ = ',';
     }
-    out.back() = '\r';
-    out += '\n';
+    to[-1] = '\r';
+    *to++ = '\n';
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 ToolBoxReadOutcome ProduceCsv(FileLines& lines, std::uint64_t textBytes, bool bom, ByteSink& sink) {

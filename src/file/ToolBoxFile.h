@@ -201,27 +201,12 @@ inline void AppendToolBoxEnd(std::string& out) {
     out.append("\r\n");
 }
 
-// Writes `cell` and a CR LF at `to`, and gives the byte after them. Most
-// cells are a few bytes: they are copied in a word or two rather than by a
-// call that must first look at their size.
+// Writes `cell` and a CR LF at `to`, and gives the byte after them.
 inline char* PutCellLine(char* to, std::string_view cell) {
-    const char* from = cell.data();
-    const std::size_t size = cell.size();
-    auto copy = [&]<class Word>(Word) {
-        Word head, tail;  // the first and the last bytes of the cell, which may overlap
-        std::memcpy(&head, from, sizeof(Word));
-        std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
-        std::memcpy(to, &head, sizeof(Word));
-        std::memcpy(to + size - sizeof(Word), &tail, sizeof(Word));
-    };
-    if (size >= 8 && size <= 16) copy(std::uint64_t{});
-    else if (size >= 4 && size < 8) copy(std::uint32_t{});
-    else if (size < 4)
-        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-    else std::memcpy(to, from, size);
-    to[size] = '\r';
-    to[size + 1] = '\n';
-    return to + size + 2;
+    to = PutText(to, cell);
+    to[0] = '\r';
+    to[1] = '\n';
+    return to + 2;
 }
 
 // Appends the text of FormatToolBoxFile of `rows` (anything with

@@ -1,5 +1,8 @@
 #include "print/ReportLines.h"
 
+#include "base/TextLines.h"
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -26,13 +29,20 @@ constexpr std::array<std::pair<int, std::size_t>, 11> kPaddedFields = {{
 void AppendReportLine(const AbsenceTable& table, int r, std::string& out) { AppendReportLine(table.cells(r), out); }
 
 void AppendReportLine(const RowCells& cells, std::string& out) {
+    // Room for the whole line at once, then its fields written in place.
+    std::size_t bytes = cells[kDescription].size() + 1;
+    for (const auto& [column, width] : kPaddedFields)
+        bytes += std::max(cells[static_cast<std::size_t>(column)].size(), width);
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    char* to = out.data() + at;
     for (const auto& [column, width] : kPaddedFields) {
         const std::string_view cell = cells[static_cast<std::size_t>(column)];
-        out += cell;
-        if (cell.size() < width) out.append(width - cell.size(), ' ');
+        to = PutText(to, cell);
+        for (std::size_t padded = cell.size(); padded < width; ++padded) *to++ = ' ';
     }
-    out += cells[kDescription];
-    out += '\n';
+    to = PutText(to, cells[kDescription]);
+    *to = '\n';
 }
 
 std::vector<std::string> BuildReportLines(const AbsenceTable& table) {
