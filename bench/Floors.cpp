@@ -1,5 +1,5 @@
-// zorozod_bench_floors: the least that zorozod's check and sync must do on
-// the generated files, whose rows all have faults, without the rules, the
+// zorozod_bench_floors: the least that zorozod's commands must do on the
+// generated files, whose rows all have faults, without the rules, the
 // pairs and the plan; what is left between these and the commands is those
 // (scripts/bench.sh measures both).
 //   zorozod_bench_floors check FILE TEXTFILE
@@ -17,6 +17,14 @@
 //     about as long as sync's) into a new file beside OUT, which is flushed
 //     to disk and renamed over OUT: a safe write of the result, without its
 //     journal.
+//   zorozod_bench_floors pass [--hold] BYTES OUT|- FILE...
+//     reads each FILE and finds its line ends so, and writes BYTES bytes
+//     taken from the lines as they are found (as many for each byte read as
+//     the whole asks), to standard output (-) or, safely, over OUT as sync's
+//     floor does: what a command that reads those files and writes that much
+//     cannot do without. With --hold, each FILE is read whole first, into
+//     memory taken from the system (as the commands that hold a file read
+//     it), and its lines are found there.
 #include "base/TextLines.h"
 
 #include <algorithm>
@@ -27,9 +35,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +49,40 @@ constexpr std::size_t kPiece = std::size_t{1} << 18;
 constexpr std::size_t kWrite = std::size_t{1} << 16;
 constexpr int kHeaderLines = 5;
 constexpr int kRowLines = 13;
+
+// Finds a text's line ends 64 bytes at a time, as the toolbox's reader
+// does; what it knows of the blocks before goes on from one call to the next.
+struct LineEnds {
+    std::uint64_t crBefore = 0;  // the last block scanned ended with a CR
+    bool ended = false;          // by a NUL
+
+    // Scans bytes [scanned, held) in whole blocks, and the block the byte
+    // after them (when `last`, all of them), telling `line(next)` of each
+    // line end by the offset of the byte after its break; the 64 bytes after
+    // `held` can be read.
+    template <class Line>
+    void scan(const char* bytes, std::size_t& scanned, std::size_t held, bool last, Line&& line) {
+        for (; (last ? scanned < held : scanned + 64 < held) && !ended; scanned += 64) {
+            zorozod::ByteMasks masks = zorozod::MasksOf64(bytes + scanned);
+            if (masks.nul != 0) {
+                const std::uint64_t before = (std::uint64_t{1} << std::countr_zero(masks.nul)) - 1;
+                masks.cr &= before;
+                masks.lf &= before;
+                ended = true;
+            }
+            const std::uint64_t pairedLf = masks.lf & (masks.cr << 1 | crBefore);
+            crBefore = masks.cr >> 63;
+            // A CR LF across two blocks is told by the byte after the block.
+            const std::uint64_t crlf = masks.cr & (pairedLf >> 1 | std::uint64_t{bytes[scanned + 64] == '\n'} << 63);
+            for (std::uint64_t ends = (masks.cr | masks.lf) & ~pairedLf; ends != 0; ends &= ends - 1) {
+                const int bit = std::countr_zero(ends);
+                const std::size_t end = scanned + static_cast<std::size_t>(bit);
+                if (end >= held) break;
+                line(end + 1 + ((crlf >> bit) & 1));
+            }
+        }
+    }
+};
 
 // Reads `fd` a piece at a time and tells `line(data, next)` where each line
 // ends, by the byte after its break (`next`, an offset in the file; the
@@ -48,9 +93,8 @@ bool EachLine(int fd, const std::size_t& keep, Line&& line) {
     std::vector<char> buffer(2 * kPiece + 64);
     std::size_t base = 0;  // the file's offset of buffer[0]
     std::size_t held = 0, scanned = 0;
-    std::uint64_t crBefore = 0;  // the last block scanned ended with a CR
-    bool ended = false;          // by a NUL
-    for (bool last = false; !last && !ended;) {
+    LineEnds ends;
+    for (bool last = false; !last && !ends.ended;) {
         if (held + kPiece + 64 > buffer.size()) buffer.resize(held + kPiece + 64);
         const ssize_t n = ::read(fd, buffer.data() + held, kPiece);
         if (n < 0) return false;
@@ -59,25 +103,7 @@ bool EachLine(int fd, const std::size_t& keep, Line&& line) {
         std::memset(buffer.data() + held, 'x', 64);
         const char* const data = buffer.data() - base;
         // Whole blocks, and the byte after them, are scanned; the rest waits for the next piece.
-        for (; (last ? scanned < held : scanned + 64 < held) && !ended; scanned += 64) {
-            zorozod::ByteMasks masks = zorozod::MasksOf64(buffer.data() + scanned);
-            if (masks.nul != 0) {
-                const std::uint64_t before = (std::uint64_t{1} << std::countr_zero(masks.nul)) - 1;
-                masks.cr &= before;
-                masks.lf &= before;
-                ended = true;
-            }
-            const std::uint64_t pairedLf = masks.lf & (masks.cr << 1 | crBefore);
-            crBefore = masks.cr >> 63;
-            // A CR LF across two blocks is told by the byte after the block.
-            const std::uint64_t crlf = masks.cr & (pairedLf >> 1 | std::uint64_t{buffer[scanned + 64] == '\n'} << 63);
-            for (std::uint64_t ends = (masks.cr | masks.lf) & ~pairedLf; ends != 0; ends &= ends - 1) {
-                const int bit = std::countr_zero(ends);
-                const std::size_t end = scanned + static_cast<std::size_t>(bit);
-                if (end >= held) break;
-                line(data, base + end + 1 + ((crlf >> bit) & 1));
-            }
-        }
+        ends.scan(buffer.data(), scanned, held, last, [&](std::size_t next) { line(data, base + next); });
         // What the caller still needs goes to the front.
         const std::size_t drop = std::min(keep - base, scanned);
         std::memmove(buffer.data(), buffer.data() + drop, held - drop);
@@ -85,6 +111,50 @@ bool EachLine(int fd, const std::size_t& keep, Line&& line) {
         held -= drop;
         scanned -= drop;
     }
+    return true;
+}
+
+// Files read whole, as the commands that hold a file read it: into memory
+// taken from the system, in huge pages where it has them, which the reads
+// fill; each is held until the last is done with.
+class Held {
+public:
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        for (const auto& [taken, size] : taken_) ::munmap(taken, size);
+    }
+    // Reads `fd` whole and tells `line(data, next)` where each of its lines
+    // ends, as EachLine tells them. False when the file cannot be read.
+    template <class Line>
+    bool eachLine(int fd, Line&& line);
+
+private:
+    std::vector<std::pair<void*, std::size_t>> taken_;
+};
+
+template <class Line>
+bool Held::eachLine(int fd, Line&& line) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    constexpr std::size_t kHuge = std::size_t{1} << 21;
+    const std::size_t room = (static_cast<std::size_t>(st.st_size) + 64 + kHuge - 1) & ~(kHuge - 1);
+    void* taken = ::mmap(nullptr, room + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (taken == MAP_FAILED) return false;
+    taken_.emplace_back(taken, room + kHuge);
+    const auto address = reinterpret_cast<std::uintptr_t>(taken);
+    char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
+    ::madvise(data, room, MADV_HUGEPAGE);
+    std::size_t held = 0;
+    for (ssize_t n = 1; n > 0 && held + 64 < room; held += static_cast<std::size_t>(n)) {
+        n = ::read(fd, data + held, room - 64 - held);
+        if (n < 0) return false;
+    }
+    std::memset(data + held, 'x', 64);
+    std::size_t scanned = 0;
+    LineEnds ends;
+    ends.scan(data, scanned, held, true, [&](std::size_t next) { line(data, next); });
     return true;
 }
 
@@ -150,15 +220,26 @@ int Check(const char* path, const std::string& text) {
     return read && out.flush() ? 0 : 74;
 }
 
+// The new file beside `outPath` that a safe write fills, or -1.
+int OpenTemporary(const std::string& outPath) {
+    const std::string temporary = outPath + ".floor";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::perror(temporary.c_str());
+    return fd;
+}
+
+// Ends a safe write: the rest written, the file flushed to disk, closed and
+// renamed over `outPath`.
+bool PutInPlace(Output& out, int fd, const std::string& outPath) {
+    const std::string temporary = outPath + ".floor";
+    return out.flush() && ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(temporary.c_str(), outPath.c_str()) == 0;
+}
+
 int Sync(const char* path, const char* report, const std::string& outPath, const std::string& text) {
     const int fd = Open(path), reportFd = Open(report);
     if (fd < 0 || reportFd < 0) return 2;
-    const std::string temporary = outPath + ".floor";
-    const int outFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outFd < 0) {
-        std::perror(temporary.c_str());
-        return 1;
-    }
+    const int outFd = OpenTemporary(outPath);
+    if (outFd < 0) return 1;
     const std::string errors = text + "\r\n";
     Output out(outFd);
     // The report's lines are only found.
@@ -189,10 +270,57 @@ int Sync(const char* path, const char* report, const std::string& outPath, const
            read;
     ::close(fd);
     ::close(reportFd);
-    const bool written =
-        out.flush() && ::fsync(outFd) == 0 && ::close(outFd) == 0 && ::rename(temporary.c_str(), outPath.c_str()) == 0;
+    const bool written = PutInPlace(out, outFd, outPath);
     std::printf("%ld report lines\n", reportLines);
     return read && written ? 0 : 1;
+}
+
+// Reads the files, finds their lines and writes `bytes` bytes taken from
+// them as they come: over `outPath` safely, or to standard output ("-").
+int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::vector<const char*>& paths) {
+    std::vector<int> fds;
+    std::uint64_t total = 0;
+    for (const char* path : paths) {
+        fds.push_back(Open(path));
+        struct stat st {};
+        if (fds.back() < 0 || ::fstat(fds.back(), &st) != 0) return 2;
+        total += static_cast<std::uint64_t>(st.st_size);
+    }
+    const bool toFile = outPath != "-";
+    const int outFd = toFile ? OpenTemporary(outPath) : STDOUT_FILENO;
+    if (outFd < 0) return 1;
+    Output out(outFd);
+    std::uint64_t before = 0, written = 0;  // the bytes of the files before this one; the bytes written
+    std::size_t keep = 0;                   // where the line being taken begins
+    // Each line found pays what the bytes read so far owe, in copies of itself.
+    const auto line = [&](const char* data, std::size_t next) {
+        const std::uint64_t owed =
+            static_cast<std::uint64_t>(static_cast<double>(bytes) * static_cast<double>(before + next) /
+                                       static_cast<double>(total)) -
+            written;
+        const std::size_t length = next - keep;
+        char* at = out.room(owed);
+        for (std::uint64_t left = owed; left > 0;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, length));
+            at = std::copy(data + next - n, data + next, at);
+            left -= n;
+        }
+        out.put(at);
+        written += owed;
+        keep = next;
+    };
+    Held held;
+    bool read = true;
+    for (std::size_t f = 0; f < fds.size(); ++f) {
+        keep = 0;
+        read = (hold ? held.eachLine(fds[f], line) : EachLine(fds[f], keep, line)) && read;
+        struct stat st {};
+        ::fstat(fds[f], &st);
+        before += static_cast<std::uint64_t>(st.st_size);
+        ::close(fds[f]);
+    }
+    const bool put = toFile ? PutInPlace(out, outFd, outPath) : out.flush();
+    return read && put ? 0 : 1;
 }
 
 // The first line of `path`, without its line break.
@@ -217,6 +345,15 @@ int main(int argc, char** argv) {
     std::string text;
     if (command == "check" && argc == 4) return ReadText(argv[3], text) ? Check(argv[2], text) : 2;
     if (command == "sync" && argc == 6) return ReadText(argv[5], text) ? Sync(argv[2], argv[3], argv[4], text) : 2;
-    std::fprintf(stderr, "usage: %s check FILE TEXTFILE | sync FILE REPORT OUT TEXTFILE\n", argv[0]);
+    if (command == "pass") {
+        const bool hold = argc > 2 && std::string_view(argv[2]) == "--hold";
+        const int at = hold ? 3 : 2;
+        std::uint64_t bytes = 0;
+        if (argc >= at + 3 && std::from_chars(argv[at], argv[at] + std::strlen(argv[at]), bytes).ec == std::errc())
+            return Pass(hold, bytes, argv[at + 1], std::vector<const char*>(argv + at + 2, argv + argc));
+    }
+    std::fprintf(stderr,
+                 "usage: %s check FILE TEXTFILE | sync FILE REPORT OUT TEXTFILE | pass [--hold] BYTES OUT|- FILE...\n",
+                 argv[0]);
     return 64;
 }

@@ -3,8 +3,9 @@
 # import on generated toolboxes of 100,000 and 1,000,000 absences (7
 # duplicates a row, as a million rows needs), against their floors on the
 # same file: `wc -l` and a plain C++ reader (read once, lines split with
-# memchr), and the floors of check and sync (zorozod_bench_floors: what they
-# must read, split and write, without the rules, the pairs and the plan); then the editor's peak memory after Open, the changes of editing
+# memchr), and the floors of every command (zorozod_bench_floors: what it
+# must read, split and write, without the rules, the pairs and the plan);
+# then the editor's peak memory after Open, the changes of editing
 # at those sizes, and its first painted window against a bare Qt Widgets
 # window's.
 # Each round runs every command once, in turn; a figure is the median of the
@@ -64,17 +65,27 @@ for rows in 100000 1000000; do
   # first row, as check finds them.
   text="$files/faults-$rows.txt"
   { "$exe" check "$box" || true; } | head -n 1 | sed 's/^[^:]*:[0-9]*: //' >"$text"
+  # The other floors write as many bytes as their commands, whose outputs
+  # are made once first for their lengths.
+  "$exe" sync "$box" "$lis" -o "$out" >/dev/null
+  "$exe" export "$out" -o "$csv"
+  reportBytes=$("$exe" report "$box" | wc -c)
+  diffBytes=$({ "$exe" diff "$box" "$out" || true; } | wc -c)
   commands=(
     "wc -l|$box||wc -l $box"
     "plain C++ reader|$box||$build/bench/zorozod_bench_floor $box"
     "floor of check: read, split, write|$box|FILE|$floors check $box $text"
     "zorozod check|$box|FILE|$exe check $box"
+    "floor of report: hold, split, write|$box|FILE|$floors pass --hold $reportBytes - $box"
     "zorozod report|$box|FILE|$exe report $box"
     "floor of sync: read, split, write safely|$box $lis|FILE|$floors sync $box $lis $files/floor-$rows.box $text"
     "zorozod sync -o OUT|$box $lis|FILE|$exe sync $box $lis -o $out"
     "zorozod check OUT|$out|OUT|$exe check $out"
+    "floor of diff: hold both, split, write|$box $out|FILE OUT|$floors pass --hold $diffBytes - $box $out"
     "zorozod diff FILE OUT|$box $out|FILE OUT|$exe diff $box $out"
+    "floor of export: read, split, write safely|$out|OUT|$floors pass $(stat -c %s "$csv") $files/floor-$rows.csv $out"
     "zorozod export OUT -o CSV|$out|OUT|$exe export $out -o $csv"
+    "floor of import: read, split, write safely|$csv|OUT|$floors pass $(stat -c %s "$out") $files/floor-$rows.box $csv"
     "zorozod import CSV -o OUT2|$csv|OUT|$exe import $csv -o $back"
   )
   declare -A cpu=() wall=() peak=()
