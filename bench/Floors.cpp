@@ -292,12 +292,13 @@ int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::
     Output out(outFd);
     std::uint64_t before = 0, written = 0;  // the bytes of the files before this one; the bytes written
     std::size_t keep = 0;                   // where the line being taken begins
-    // Each line found pays what the bytes read so far owe, in copies of itself.
+    // Each line found pays what the bytes read so far owe, in copies of
+    // itself: bytes / total of them, as a fraction of 2^32 (no division a line).
+    const auto share =
+        total == 0 ? 0 : static_cast<std::uint64_t>((static_cast<unsigned __int128>(bytes) << 32) / total);
     const auto line = [&](const char* data, std::size_t next) {
-        const std::uint64_t owed =
-            static_cast<std::uint64_t>(static_cast<double>(bytes) * static_cast<double>(before + next) /
-                                       static_cast<double>(total)) -
-            written;
+        const auto owed =
+            static_cast<std::uint64_t>((static_cast<unsigned __int128>(before + next) * share) >> 32) - written;
         const std::size_t length = next - keep;
         char* at = out.room(owed);
         for (std::uint64_t left = owed; left > 0;) {
@@ -318,6 +319,10 @@ int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::
         ::fstat(fds[f], &st);
         before += static_cast<std::uint64_t>(st.st_size);
         ::close(fds[f]);
+    }
+    if (written < bytes) {  // what the rounding of the shares left
+        char* at = out.room(bytes - written);
+        out.put(std::fill_n(at, bytes - written, 'x'));
     }
     const bool put = toFile ? PutInPlace(out, outFd, outPath) : out.flush();
     return read && put ? 0 : 1;
