@@ -246,5 +246,70 @@ TEST(CsvFile, AToolboxReadInPiecesGivesTheCsvOfItsWholeText) {
     }
 }
 
+// Import reads a file a piece at a time, and gives the rows that its whole
+// text gives: with or without a byte order mark, records ended by CR LF, LF
+// or CR, the last with a break or without, cells quoted or not, beyond ASCII,
+// longer than a piece; and a text with a fault, or cut anywhere, gives no
+// rows at all when its whole text gives a fault (which that reader tells).
+TEST(CsvFile, ImportReadInPiecesTakesTheRowsOfTheWholeTextOrNoneWhereItHasAFault) {
+    const std::string dateLine = "12-09-07 14:05:33";
+    std::mt19937 rng(2046);
+    std::vector<std::string> texts;
+    const auto breaksAs = [](std::string text, std::string_view lineBreak) {
+        std::string changed;
+        for (std::size_t at = 0, crlf; at < text.size(); at = crlf + 2) {
+            crlf = std::min(text.find("\r\n", at), text.size());
+            changed.append(text, at, crlf - at);
+            if (crlf < text.size()) changed += lineBreak;
+        }
+        return changed;
+    };
+    for (int round = 0; round < 60; ++round) {
+        AbsenceTable table;
+        const std::size_t longest = round % 10 == 0 ? 5000 : 40;
+        for (int r = static_cast<int>(rng() % 30); r > 0; --r) {
+            AbsenceCells row = {"AN" + std::string(1, static_cast<char>('A' + r % 3)), r % 2 ? "Pilot" : "Cabin"};
+            for (std::size_t c = 2; c < row.size(); ++c) row[c] = test::RandomCell(rng, longest);
+            table.appendRow(row);
+        }
+        std::string text = FormatCsv(table, round % 2 == 1);
+        if (round % 3 == 1) text = breaksAs(text, "\n");
+        if (round % 3 == 2) text = breaksAs(text, "\r");
+        if (round % 4 == 3) text.pop_back();
+        texts.push_back(text);
+        texts.push_back(text.substr(0, rng() % (text.size() + 1)));  // cut anywhere
+        if (text.size() > kHeadings.size()) {
+            std::string broken = text;
+            broken.insert(kHeadings.size() + rng() % (text.size() - kHeadings.size()), rng() % 2 ? "\"" : "\n");
+            texts.push_back(broken);
+        }
+    }
+    texts.insert(texts.end(), {"", "\n", kHeadings, kHeadings + "\r\n", "3 Char Code\r\n" + kHeadings,
+                               kHeadings + "\xEF\xBB\xBF" + "ANL,Pilot,AL,,,,,,,,,,\r\n"});
+    test::TempDir dir;
+    const std::string path = dir.file("list.csv");
+    std::size_t withRows = 0;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        test::WriteFile(path, texts[t]);
+        Imported whole(texts[t]);
+        const bool loaded = std::holds_alternative<CsvImportRows>(whole.read);
+        withRows += loaded;
+        const std::string expected = loaded ? whole.toolBox(dateLine) : "";
+        for (const std::size_t piece : {1u, 7u, 64u, 4096u}) {
+            if (piece == 1 && texts[t].size() > 20000) continue;  // a read a byte: slow
+            FilePieces file(path, {});
+            RowsValidation check(nullptr);
+            const std::optional<CsvImportRows> rows = ReadCsvForImport(file, check, piece);
+            ASSERT_EQ(rows.has_value(), loaded) << "text " << t << ", pieces of " << piece;
+            if (!rows) continue;
+            TextSink sink;
+            ProduceImportedToolBox(*rows, check, dateLine, sink);
+            ASSERT_EQ(sink.text, expected) << "text " << t << ", pieces of " << piece;
+        }
+    }
+    EXPECT_GT(withRows, texts.size() / 3);  // the texts are not all refused
+    EXPECT_LT(withRows, texts.size() * 3 / 4);
+}
+
 }  // namespace
 }  // namespace zorozod

@@ -125,30 +125,48 @@ int Export(const std::string& path, const std::string& out, bool bom) {
 }
 
 int Import(const std::string& path, const std::string& out) {
-    FileBytes text;
+    TextRules rules;
+    rules.digest = false;  // the stamp tells only which file was read
+    // The rows are read without a table, and the text is never held: the
+    // CSV is read a piece at a time and only the cells that are written are
+    // kept. The Errors cells are what they would be on Open: every row
+    // counted as it is read, then each row's found as it is written.
+    std::optional<RowsValidation> check;
+    std::optional<CsvImportRows> rows;
     FileStamp input;
-    try {
-        TextRules rules;
-        rules.digest = false;  // the stamp tells only which file was read
-        text = ReadWholeFileBytes(path, rules, &input);
-    } catch (const ZoroZodError& e) {
+    const auto cannotOpen = [&path](const ZoroZodError& e) {
         Say("cannot open " + Quoted(path) + (e.reason().empty() ? "" : ": " + e.reason()));
         return kExitNotReadable;
+    };
+    try {
+        FilePieces file(path, rules);
+        input = file.identity();
+        rows = ReadCsvForImport(file, check.emplace(nullptr));
+    } catch (const ZoroZodError& e) {
+        return cannotOpen(e);
     }
-    // The rows are read in place, without a table: the text is held once.
-    // The Errors cells are what they would be on Open: every row counted as
-    // it is read, then each row's found as it is written.
-    RowsValidation check(nullptr);
-    std::variant<CsvImportRows, CsvFault> read = ReadCsvForImport(std::move(text), check);
-    if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
-        Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
-        return kExitNotReadable;
+    if (!rows) {
+        // Not a well-formed list of absences: its text is read whole again,
+        // by the reader that tells what is wrong and on which line.
+        FileBytes text;
+        try {
+            text = ReadWholeFileBytes(path, rules, &input);
+        } catch (const ZoroZodError& e) {
+            return cannotOpen(e);
+        }
+        check.reset();
+        std::variant<CsvImportRows, CsvFault> read = ReadCsvForImport(std::move(text), check.emplace(nullptr));
+        if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
+            Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
+            return kExitNotReadable;
+        }
+        rows = std::move(std::get<CsvImportRows>(read));  // it changed meanwhile, and is one now
     }
-    const CsvImportRows& rows = std::get<CsvImportRows>(read);
-    return WriteToolBoxResult(
-               out,
-               [&](std::string_view dateLine, ByteSink& sink) { ProduceImportedToolBox(rows, check, dateLine, sink); },
-               {nullptr, &input})
+    return WriteToolBoxResult(out,
+                              [&](std::string_view dateLine, ByteSink& sink) {
+                                  ProduceImportedToolBox(*rows, *check, dateLine, sink);
+                              },
+                              {nullptr, &input})
                ? 0
                : kExitNotWritten;
 }

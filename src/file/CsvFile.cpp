@@ -376,6 +376,9 @@ struct InPlace {
     char* data;
     std::size_t at;
     std::size_t readable;  // the bytes from `data` that may be read, the text's and any after it
+    // Where the cells come from a text of their own (read a piece at a time)
+    // instead: the end of the bytes of that text that may be read.
+    const char* apart = nullptr;
     bool bySixteen = false;
 
     // Whether the cells from `from` to `end` (a record's), to be moved here
@@ -384,9 +387,13 @@ struct InPlace {
     // the bytes a step writes after a cell's are in the cell's separator or
     // behind what is read, never in a cell still to move (each cell and its
     // line feed take no more room than the cell and its separator did), and
-    // when the 15 bytes after the last may be read.
+    // when the 15 bytes after the last may be read. From a text apart, when
+    // the 15 bytes after its last may be read and those after its place
+    // written.
     void movingCells(const char* from, const char* end) {
-        bySixteen = from - (data + at) >= 16 && static_cast<std::size_t>(end - data) + 15 <= readable;
+        const auto bytes = static_cast<std::size_t>(end - from);
+        bySixteen = apart ? end + 15 <= apart && at + bytes + 15 <= readable
+                          : from - (data + at) >= 16 && static_cast<std::size_t>(end - data) + 15 <= readable;
     }
     void append(const char* from, std::size_t n) {
 #if defined(__SSE2__) || defined(_M_X64)
@@ -569,27 +576,14 @@ struct Counted {
     void push_back(char) { ++at; }
 };
 
-// Reads the rows of the CSV text data[0, size) in place (see CsvImportRows;
-// the bytes up to data[readable] may be read), as ParseCsv reads them, the
-// Errors cells left out unless `keepErrors` (they are read, and their
-// faults found, all the same). `rows.reserve(n)` is told how many rows
-// there may be, then `rows.row(start, lengths)` of each row read: where its
-// cells begin and their lengths (without the line feed that ends each
-// cell). `written` receives the length of the cells written.
-template <class Rows>
-std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t readable, bool keepErrors, Rows& rows,
-                                    std::size_t& written) {
-    std::string_view text(data, size);
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-    CsvReader reader(text);
-    CsvFault fault;
-    // A record of 13 cells, well formed, is read 64 bytes a step; any other
-    // is read again, a byte a step, for what is wrong with it.
-    std::array<RawCell, kColumnCount> thirteen;
-    std::vector<RawCell> other;
-    const RawCell* cells = thirteen.data();
-    std::size_t count = thirteen.size();
-    auto next = [&] {
+// Reads a CSV text's records one by one: a record of 13 cells, well
+// formed, 64 bytes a step; any other again, a byte a step, for what is
+// wrong with it.
+struct Records {
+    explicit Records(std::string_view text) : reader(text) {}
+    // The next record into cells[0, count); false with `fault` set when it
+    // is malformed.
+    bool next() {
         if (reader.nextOfThirteen(thirteen.data())) {
             cells = thirteen.data();
             count = thirteen.size();
@@ -599,39 +593,62 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
         cells = other.data();
         count = other.size();
         return true;
-    };
-    if (reader.atEnd()) return CsvFault{1, "no heading row"};
-    if (!next()) return fault;
-    bool headings = count == kColumnHeadings.size();
+    }
+
+    CsvReader reader;
+    CsvFault fault;
+    std::array<RawCell, kColumnCount> thirteen;
+    std::vector<RawCell> other;
+    const RawCell* cells = thirteen.data();
+    std::size_t count = thirteen.size();
+};
+
+// The heading record, which `records` is at: a fault when there is none or
+// it is not the 13 column headings.
+std::optional<CsvFault> ReadHeadings(Records& records) {
+    if (records.reader.atEnd()) return CsvFault{1, "no heading row"};
+    if (!records.next()) return records.fault;
+    bool headings = records.count == kColumnHeadings.size();
     std::string heading;
-    for (std::size_t c = 0; headings && c < count; ++c) {
+    for (std::size_t c = 0; headings && c < records.count; ++c) {
         heading.clear();
-        headings =
-            AppendCellBytes(cells[c], heading, 1, 0, static_cast<int>(c), fault) && heading == kColumnHeadings[c];
+        headings = AppendCellBytes(records.cells[c], heading, 1, 0, static_cast<int>(c), records.fault) &&
+                   heading == kColumnHeadings[c];
     }
     if (!headings) return CsvFault{1, "the heading row is not the 13 column headings, \"3 Char Code\" to \"Errors\""};
-    if constexpr (Rows::counted()) {
-        rows.reserve(CountLineFeeds(text) + 1);
-    } else {
-        // As many rows as the first MiB's line feeds tell of, and a quarter
-        // more, should the rows to come be shorter than those (room that no
-        // row takes is never touched, and costs no memory); no more than
-        // the text can hold: a row takes 13 bytes at the least.
-        constexpr std::size_t kSample = std::size_t{1} << 20;
-        const std::size_t sample = std::min(text.size(), kSample);
-        const std::size_t feeds = CountLineFeeds(text.substr(0, sample));
-        const double rowsPerByte = static_cast<double>(feeds) / static_cast<double>(std::max<std::size_t>(sample, 1));
-        const auto likely = static_cast<std::size_t>(rowsPerByte * static_cast<double>(text.size()) * 1.25) + 64;
-        rows.reserve(sample == text.size() ? feeds + 1 : std::min(likely, text.size() / kColumnHeadings.size() + 1));
-    }
-    // Each cell and its line feed take no more room than it took with its
-    // separator: written from the start of the text, they never overtake
-    // what is still to be read.
-    InPlace out{data, 0, readable};
+    return std::nullopt;
+}
+
+// How many rows a text of `size` bytes that begins with `text` likely
+// holds: as many as the first MiB's line feeds tell of, and a quarter
+// more, should the rows to come be shorter than those (room that no row
+// takes is never touched, and costs no memory); no more than the text can
+// hold: a row takes 13 bytes at the least.
+std::size_t LikelyRows(std::string_view text, std::size_t size) {
+    constexpr std::size_t kSample = std::size_t{1} << 20;
+    const std::size_t sample = std::min(text.size(), kSample);
+    const std::size_t feeds = CountLineFeeds(text.substr(0, sample));
+    if (sample == size) return feeds + 1;
+    const double rowsPerByte = static_cast<double>(feeds) / static_cast<double>(std::max<std::size_t>(sample, 1));
+    const auto likely = static_cast<std::size_t>(rowsPerByte * static_cast<double>(size) * 1.25) + 64;
+    return std::min(likely, size / kColumnHeadings.size() + 1);
+}
+
+// Reads the absence records after the headings, from row `r` on, each
+// written to `out` as its cells (0 to 11, and the Errors when
+// `keepErrors`), each with a line feed, and told to `rows.row(start,
+// lengths)`: where its cells begin in `out` and their lengths (without the
+// line feed). The Errors cells left out are read, and their faults found,
+// all the same.
+template <class Rows>
+std::optional<CsvFault> ReadAbsences(Records& records, InPlace& out, bool keepErrors, Rows& rows, int& r) {
     std::array<std::uint32_t, kColumnCount> lengths{};
-    for (int r = 1; !reader.atEnd(); ++r) {
-        const std::size_t line = reader.line();
-        if (!next()) return fault;
+    for (; !records.reader.atEnd(); ++r) {
+        const std::size_t line = records.reader.line();
+        if (!records.next()) return records.fault;
+        const std::size_t count = records.count;
+        const RawCell* const cells = records.cells;
+        CsvFault& fault = records.fault;
         if (count != kColumnHeadings.size())
             return CsvFault{line,
                             std::to_string(count) + (count == 1 ? " cell" : " cells") + " where an absence has 13"};
@@ -659,6 +676,29 @@ std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t re
         if (!keepErrors) lengths[kErrors] = 0;
         rows.row(start, lengths);
     }
+    return std::nullopt;
+}
+
+// Reads the rows of the CSV text data[0, size) in place (see CsvImportRows;
+// the bytes up to data[readable] may be read), as ParseCsv reads them, the
+// Errors cells left out unless `keepErrors`. `rows.reserve(n)` is told how
+// many rows there may be, then `rows.row(start, lengths)` of each row read
+// (see ReadAbsences). `written` receives the length of the cells written.
+template <class Rows>
+std::optional<CsvFault> ReadInPlace(char* data, std::size_t size, std::size_t readable, bool keepErrors, Rows& rows,
+                                    std::size_t& written) {
+    std::string_view text(data, size);
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    Records records(text);
+    if (std::optional<CsvFault> fault = ReadHeadings(records)) return fault;
+    if constexpr (Rows::counted()) rows.reserve(CountLineFeeds(text) + 1);
+    else rows.reserve(LikelyRows(text, text.size()));  // a row takes a few words: estimated
+    // Each cell and its line feed take no more room than it took with its
+    // separator: written from the start of the text, they never overtake
+    // what is still to be read.
+    InPlace out{data, 0, readable};
+    int r = 1;
+    if (std::optional<CsvFault> fault = ReadAbsences(records, out, keepErrors, rows, r)) return fault;
     written = out.at;
     return std::nullopt;
 }
@@ -673,23 +713,25 @@ RowCells CellsOf(const char* data, std::size_t start, const std::array<std::uint
     return cells;
 }
 
+// The rows import reads: where each begins, and each added to `check`.
+struct Checked {
+    static constexpr bool counted() { return false; }  // estimated: a row takes a few words
+    const char* data;
+    std::vector<std::size_t>& starts;
+    RowsValidation& check;
+    void reserve(std::size_t n) {
+        starts.reserve(n + 1);
+        check.reserve(n);
+    }
+    void row(std::size_t start, const std::array<std::uint32_t, kColumnCount>& lengths) {
+        starts.push_back(start);
+        check.add(CellsOf(data, start, lengths));
+    }
+};
+
 }  // namespace
 
 std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check) {
-    struct Checked {
-        static constexpr bool counted() { return false; }  // estimated: a row takes a few words
-        const char* data;
-        std::vector<std::size_t>& starts;
-        RowsValidation& check;
-        void reserve(std::size_t n) {
-            starts.reserve(n + 1);
-            check.reserve(n);
-        }
-        void row(std::size_t start, const std::array<std::uint32_t, kColumnCount>& lengths) {
-            starts.push_back(start);
-            check.add(CellsOf(data, start, lengths));
-        }
-    };
     CsvImportRows rows;
     Checked checked{text.data(), rows.rows_, check};
     std::size_t written = 0;
@@ -698,6 +740,54 @@ std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValid
     rows.rows_.push_back(written);  // where a row after the last would begin
     text.resize(written);
     rows.text_ = std::move(text);
+    return rows;
+}
+
+std::optional<CsvImportRows> ReadCsvForImport(FilePieces& file, RowsValidation& check, std::size_t piece) {
+    // The cells go to memory of their own, room for the whole file's taken
+    // at once but made only as they are written; the records are read from
+    // pieces of whole lines (a record ends where a line feed does, which
+    // no well-formed cell holds).
+    FileBytes cells;
+    cells.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), SIZE_MAX / 2)) + 64);
+    std::vector<char> bytes(2 * piece + 64);
+    std::size_t held = 0, written = 0;
+    CsvImportRows rows;
+    int r = 1;
+    bool first = true;  // until the piece with the headings is read
+    for (bool ended = false; !ended;) {
+        if (held + piece + 64 > bytes.size()) bytes.resize(held + piece + 64);  // a line longer than a piece
+        const std::size_t got = file.read(bytes.data() + held, piece);
+        ended = got == 0;
+        held += got;
+        // The bytes of whole lines, all of them at the end; the bytes held
+        // before these were read hold no line feed.
+        std::size_t lines = held;
+        if (!ended) {
+            while (lines > held - got && bytes[lines - 1] != '\n') --lines;
+            if (lines == held - got) continue;
+        }
+        std::string_view text(bytes.data(), lines);
+        if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+        Records records(text);
+        if (first) {
+            if (ReadHeadings(records)) return std::nullopt;
+            Checked{nullptr, rows.rows_, check}.reserve(LikelyRows(text, static_cast<std::size_t>(file.size())));
+            first = false;
+        }
+        // Each cell and its line feed take no more room than it took with its separator.
+        cells.resize(written);
+        cells.reserve(written + lines + 64);
+        InPlace out{cells.data(), written, cells.capacity(), bytes.data() + bytes.size()};
+        Checked checked{cells.data(), rows.rows_, check};
+        if (ReadAbsences(records, out, false, checked, r)) return std::nullopt;
+        written = out.at;
+        std::memmove(bytes.data(), bytes.data() + lines, held - lines);
+        held -= lines;
+    }
+    rows.rows_.push_back(written);  // where a row after the last would begin
+    cells.resize(written);
+    rows.text_ = std::move(cells);
     return rows;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,6 +73,7 @@ public:
 
 private:
     friend std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+    friend std::optional<CsvImportRows> ReadCsvForImport(FilePieces& file, RowsValidation& check, std::size_t piece);
     FileBytes text_;
     std::vector<std::size_t> rows_;  // where each row's first cell begins, and where a row after the last would
 };
@@ -79,6 +81,12 @@ private:
 // The rows of a CSV text, or the first fault found in it, as ParseCsv finds
 // them; each row is added to `check` as it is read.
 std::variant<CsvImportRows, CsvFault> ReadCsvForImport(FileBytes text, RowsValidation& check);
+// The same rows of a CSV file read `piece` bytes at a time, its text never
+// held, as the rows come; nothing when the text has a fault or is no list
+// of absences: the reader that holds the text then tells what and where.
+// Throws what FilePieces::read throws.
+std::optional<CsvImportRows> ReadCsvForImport(FilePieces& file, RowsValidation& check,
+                                              std::size_t piece = FileLines::kPiece);
 // The toolbox text of the rows, with the Errors that `check` finds, as
 // ProduceToolBoxFile makes it, handed to `sink` in pieces of whole rows of
 // about kPieceSize bytes.
