@@ -115,7 +115,7 @@ bool EachLine(int fd, const std::size_t& keep, Line&& line) {
 }
 
 // Files read whole, as the commands that hold a file read it: into memory
-// taken from the system, in huge pages where it has them, which the reads
+// taken from the system, on a huge page's boundary as theirs, which the reads
 // fill; each is held until the last is done with.
 class Held {
 public:
@@ -145,7 +145,6 @@ bool Held::eachLine(int fd, Line&& line) {
     taken_.emplace_back(taken, room + kHuge);
     const auto address = reinterpret_cast<std::uintptr_t>(taken);
     char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
-    ::madvise(data, room, MADV_HUGEPAGE);
     std::size_t held = 0;
     for (ssize_t n = 1; n > 0 && held + 64 < room; held += static_cast<std::size_t>(n)) {
         n = ::read(fd, data + held, room - 64 - held);

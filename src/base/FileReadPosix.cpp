@@ -126,9 +126,14 @@ FileBytes::~FileBytes() {
 
 void FileBytes::reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
-    // Whole huge pages where the system has them: a large file then costs
-    // few page faults. The memory comes zeroed from the system and is
-    // written once, by the reads.
+    // The memory comes zeroed from the system and is written once, by the
+    // reads. It starts on a huge page's boundary, for a system that gives
+    // huge pages to all memory to give them where it has them free; it is
+    // not asked for them (MADV_HUGEPAGE), for then the system makes them
+    // when it has none free, by moving other pages about first: at a
+    // million rows that made diff 0.77 to 1.08 s and sync 0.56 to 0.69 s
+    // (medians, up to 1.43 s for diff), where small pages cost the same
+    // every time.
     constexpr std::size_t kHuge = std::size_t{1} << 21;
     const std::size_t room = (std::max(bytes, capacity_ + capacity_ / 2) + kHuge - 1) & ~(kHuge - 1);
     const std::size_t size = room + kHuge;  // for the start to be put on a huge page's boundary
@@ -136,7 +141,6 @@ void FileBytes::reserve(std::size_t bytes) {
     if (taken == MAP_FAILED) throw std::bad_alloc();
     const auto address = reinterpret_cast<std::uintptr_t>(taken);
     char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
-    if (room > kHuge) ::madvise(data, room, MADV_HUGEPAGE);
     if (size_ > 0) std::memcpy(data, data_, size_);
     if (taken_) ::munmap(taken_, takenSize_);
     taken_ = taken;
