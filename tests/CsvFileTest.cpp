@@ -184,41 +184,11 @@ struct TextSink final : ByteSink {
 };
 
 // A toolbox read a piece at a time gives, as its rows come, the CSV that its
-// whole text gives: cells with commas, quotes, spaces at their ends and bytes
-// beyond ASCII wherever they stand in a row and in a cell, long and short,
-// breaks of each kind; and a text that is not a toolbox (cut short, its rows
-// fewer than its count, cut by a NUL) gives the outcome its whole text gives.
+// whole text gives, and a text that is not a toolbox the outcome its whole
+// text gives, whatever the text (ToolBoxTextsOfEveryShape).
 TEST(CsvFile, AToolboxReadInPiecesGivesTheCsvOfItsWholeText) {
     std::mt19937 rng(2812);
-    const std::string letters = "abcdefghij0123456789:. ";
-    // A row of plain ASCII (spaces at its cells' ends too), with a byte or
-    // two beyond ASCII and a comma or a quote put anywhere in some rows.
-    auto row = [&] {
-        std::vector<std::string> cells(kColumnCount);
-        for (std::string& cell : cells) {
-            cell.resize(rng() % 41);
-            for (char& c : cell) c = letters[rng() % letters.size()];
-        }
-        auto put = [&](char c) {
-            std::string& cell = cells[rng() % cells.size()];
-            cell.insert(cell.begin() + static_cast<std::ptrdiff_t>(rng() % (cell.size() + 1)), c);
-        };
-        for (unsigned high = rng() % 4; high-- > 1;) put(static_cast<char>(0x80 + rng() % 128));
-        if (rng() % 3 == 0) put(rng() % 2 ? ',' : '"');
-        return cells;
-    };
-    std::vector<std::string> texts;
-    for (const std::string brk : {"\r\n", "\n", "\r"}) {
-        std::string text = "CVToolBox" + brk + "v001" + brk + "d" + brk + "NumItems" + brk + "300" + brk;
-        for (int r = 0; r < 300; ++r) {
-            for (const std::string& cell : row()) text += cell + brk;
-        }
-        texts.push_back(text + "EndOfFile" + brk);
-    }
-    const std::string whole = texts.back();
-    texts.push_back(whole.substr(0, whole.size() / 2));                    // no end marker
-    texts.push_back(whole.substr(0, whole.size() / 2) + "\rEndOfFile\r");  // fewer rows than counted
-    texts.push_back(whole.substr(0, whole.size() / 3) + '\0' + whole);     // a NUL ends the text
+    const std::vector<std::string> texts = test::ToolBoxTextsOfEveryShape(rng);
     test::TempDir dir;
     const std::string path = dir.file("list.box");
     const TextRules rules = LinesStartingWith("CVToolBox");

@@ -173,6 +173,37 @@ std::string RandomCell(std::mt19937& rng, std::size_t maxLength) {
     return cell;
 }
 
+std::vector<std::string> ToolBoxTextsOfEveryShape(std::mt19937& rng) {
+    const std::string letters = "abcdefghij0123456789:. ";
+    auto row = [&] {
+        std::vector<std::string> cells(kColumnCount);
+        for (std::string& cell : cells) {
+            cell.resize(rng() % 41);
+            for (char& c : cell) c = letters[rng() % letters.size()];
+        }
+        auto put = [&](char c) {
+            std::string& cell = cells[rng() % cells.size()];
+            cell.insert(cell.begin() + static_cast<std::ptrdiff_t>(rng() % (cell.size() + 1)), c);
+        };
+        for (unsigned high = rng() % 4; high-- > 1;) put(static_cast<char>(0x80 + rng() % 128));
+        if (rng() % 3 == 0) put(rng() % 2 ? ',' : '"');
+        return cells;
+    };
+    std::vector<std::string> texts;
+    for (const std::string brk : {"\r\n", "\n", "\r"}) {
+        std::string text = "CVToolBox" + brk + "v001" + brk + "d" + brk + "NumItems" + brk + "300" + brk;
+        for (int r = 0; r < 300; ++r) {
+            for (const std::string& cell : row()) text += cell + brk;
+        }
+        texts.push_back(text + "EndOfFile" + brk);
+    }
+    const std::string whole = texts.back();
+    texts.push_back(whole.substr(0, whole.size() / 2));                    // no end marker
+    texts.push_back(whole.substr(0, whole.size() / 2) + "\rEndOfFile\r");  // fewer rows than counted
+    texts.push_back(whole.substr(0, whole.size() / 3) + '\0' + whole);     // a NUL ends the text
+    return texts;
+}
+
 #ifdef _WIN32
 
 namespace {

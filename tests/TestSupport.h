@@ -60,6 +60,13 @@ AbsenceCells ValidRow(const std::string& three, const std::string& two, const st
 // Random cell text of 0..maxLength bytes, never CR, LF or NUL.
 std::string RandomCell(std::mt19937& rng, std::size_t maxLength);
 
+// Toolbox texts of 300 rows of random cells (plain ASCII, spaces at their
+// ends too, with a byte or two beyond ASCII and a comma or a quote put
+// anywhere in some rows), long and short, with breaks of each kind; and
+// texts that are not toolboxes: cut short, their rows fewer than their
+// count, cut by a NUL.
+std::vector<std::string> ToolBoxTextsOfEveryShape(std::mt19937& rng);
+
 // The next of a script's answers to what was `asked`; a failure of the test,
 // and `fallback`, when the script has none left.
 template <class T>

@@ -145,7 +145,9 @@ std::pair<Outcome, std::vector<std::string>> Found(ToolBoxValidation& check) {
 // text is: every outcome of a read, rows with breaks of each kind, codes of
 // the usual lengths and others (whose pairs are compared by their texts,
 // which the pieces no longer hold), rows cut off by a NUL.
-TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
+// Texts of every outcome (ReadCases), one refused on its first bytes, rows
+// of the usual keys and others, with breaks of each kind, one cut by a NUL.
+std::vector<std::string> TextsOfEveryOutcome() {
     std::vector<std::string> texts;
     for (const ReadCase& c : ReadCases()) texts.push_back(c.text);
     texts.push_back("#HEADINGBEGIN#\r\n" + std::string(100000, 'b'));  // refused on its first bytes
@@ -163,6 +165,11 @@ TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
         texts.push_back(JoinLines(ToolBoxLines("400", cells), brk));
     }
     texts.push_back(texts.back().substr(0, texts.back().size() / 2) + '\0' + texts.back());
+    return texts;
+}
+
+TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
+    const std::vector<std::string> texts = TextsOfEveryOutcome();
     test::TempDir dir;
     const std::string path = dir.file("check.box");
     for (std::size_t t = 0; t < texts.size(); ++t) {
@@ -176,6 +183,40 @@ TEST(ToolBoxCheck, AFileReadInPiecesIsFoundAsItsWholeText) {
             ASSERT_EQ(Found(check), expected) << "text " << t << ", pieces of " << piece;
         }
     }
+}
+
+// The rows that diff reads a piece at a time, without their Errors cells,
+// are those of the whole text, with the same outcome: their cells, codes,
+// keys and lines, and an empty Errors cell.
+TEST(ToolBoxRows, RowsWithoutErrorsReadInPiecesAreThoseOfTheWholeText) {
+    std::vector<std::string> texts = TextsOfEveryOutcome();
+    std::mt19937 rng(1607);
+    for (std::string& text : test::ToolBoxTextsOfEveryShape(rng)) texts.push_back(std::move(text));
+    test::TempDir dir;
+    const std::string path = dir.file("rows.box");
+    const TextRules rules = LinesStartingWith(kToolBoxSignature);
+    std::size_t loaded = 0;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        test::WriteFile(path, texts[t]);
+        const ToolBoxRows whole(ReadWholeFileBytes(path, rules));
+        loaded += whole.outcome() == ToolBoxReadOutcome::Loaded;
+        for (const std::size_t piece : {1u, 7u, 64u, 4096u}) {
+            FilePieces file(path, rules);
+            FileLines lines(file, piece);
+            const ToolBoxRows rows = ToolBoxRows::WithoutErrors(lines, file.size());
+            ASSERT_EQ(rows.outcome(), whole.outcome()) << "text " << t << ", pieces of " << piece;
+            if (rows.outcome() != ToolBoxReadOutcome::Loaded) continue;
+            ASSERT_EQ(rows.absenceCount(), whole.absenceCount()) << "text " << t;
+            for (int r = 1; r <= rows.absenceCount(); ++r) {
+                ASSERT_EQ(rows.cells(r), whole.cells(r)) << "text " << t << ", row " << r << ", pieces of " << piece;
+                ASSERT_EQ(rows.codes(r), whole.codes(r)) << "text " << t << ", row " << r;
+                ASSERT_EQ(rows.keyWord(r), whole.keyWord(r)) << "text " << t << ", row " << r;
+                ASSERT_EQ(rows.cellsText(r), whole.cellsText(r)) << "text " << t << ", row " << r;
+                ASSERT_EQ(rows.view(r, kErrors), "") << "text " << t << ", row " << r;
+            }
+        }
+    }
+    EXPECT_GE(loaded, 6u);  // rows of each break, and more
 }
 
 TEST(ToolBoxWrite, WritesTheHeaderTheCellsAndTheEndMarkerWithCrLf) {

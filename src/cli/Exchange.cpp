@@ -48,10 +48,14 @@ std::string KeyOf(const ToolBoxRows& rows, int r, bool terminal) {
 }  // namespace
 
 int Diff(const std::string& beforePath, const std::string& afterPath, bool errors, bool order) {
-    // Two files at once: each is held as its bytes and a word a row.
-    const std::optional<ToolBoxRows> before = ReadRowsOrSay(beforePath);
+    // Two files at once: each is held as its bytes and a word a row, and
+    // without its Errors cells unless they are compared.
+    const auto read = [errors](const std::string& path) {
+        return errors ? ReadRowsOrSay(path) : ReadRowsWithoutErrorsOrSay(path);
+    };
+    const std::optional<ToolBoxRows> before = read(beforePath);
     if (!before) return kExitNotReadable;
-    const std::optional<ToolBoxRows> after = ReadRowsOrSay(afterPath);
+    const std::optional<ToolBoxRows> after = read(afterPath);
     if (!after) return kExitNotReadable;
     const bool terminal = IsTerminal(stdout);
     const TableDiff diff =

@@ -89,6 +89,16 @@ std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* sta
     return rows;
 }
 
+std::optional<ToolBoxRows> ReadRowsWithoutErrorsOrSay(const std::string& path) {
+    std::optional<ToolBoxRows> rows = ReadOrSayWhy(path, [&] {
+        FilePieces file(path, ToolBoxRules());
+        FileLines lines(file);
+        return ToolBoxRows::WithoutErrors(lines, file.size());
+    });
+    if (!rows || !LoadedOrSay(path, rows->outcome(), "")) return std::nullopt;
+    return rows;
+}
+
 namespace {
 
 // Hands each piece on to standard output as it is made.

@@ -46,6 +46,9 @@ bool ReadCheckOrSay(const std::string& path, std::optional<ToolBoxValidation>& c
 // be read, says so and gives nothing.
 std::optional<ToolBoxRows> ReadRowsOrSay(const std::string& path, FileStamp* stamp = nullptr,
                                          RowLines lines = RowLines::FoundWhenAsked);
+// The same rows without their Errors cells (ToolBoxRows::WithoutErrors):
+// the file is read a piece at a time and never held.
+std::optional<ToolBoxRows> ReadRowsWithoutErrorsOrSay(const std::string& path);
 
 // What a result's OUT must be, or must not be, besides a file to write.
 struct OutputCheck {

@@ -5,7 +5,9 @@
 #include "base/TextLines.h"
 #include "model/TextNumber.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace zorozod {
 
@@ -81,6 +83,33 @@ ToolBoxRows::ToolBoxRows(FileBytes bytes, RowLines lines) : text_(std::move(byte
             kept.breaks = cellBytes + kCrLfs == size ? 2 : 1;
         });
     if (outcome_ != ToolBoxReadOutcome::Loaded) rows_ = {}, keyWords_ = {}, lines_ = {};
+}
+
+ToolBoxRows ToolBoxRows::WithoutErrors(FileLines& lines, std::uint64_t textBytes) {
+    ToolBoxRows rows;
+    // Room for the whole text at once, made only as the rows are written to it.
+    FileBytes& text = rows.text_;
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(textBytes, SIZE_MAX / 2)));
+    rows.outcome_ = ScanToolBoxLines(
+        lines, textBytes,
+        [&rows](std::int64_t n) {
+            rows.rows_.reserve(static_cast<std::size_t>(n));
+            rows.keyWords_.reserve(static_cast<std::size_t>(n));
+        },
+        [&](const std::array<std::string_view, kColumnCount>& cells) {
+            // Cells 0 to 11 with their breaks, as they stand in the text,
+            // and an empty line: no more than the row took.
+            const std::string_view cellLines(cells[0].data(),
+                                             static_cast<std::size_t>(cells[kErrors].data() - cells[0].data()));
+            const std::size_t start = text.size();
+            text.resize(start + cellLines.size() + 1);
+            std::memcpy(text.data() + start, cellLines.data(), cellLines.size());
+            text.data()[start + cellLines.size()] = '\n';
+            rows.rows_.push_back({start, start + cellLines.size()});
+            rows.keyWords_.push_back(KeyWordOf(cells[kCrewType], cells[kTwoCharCode]));
+        });
+    if (rows.outcome_ != ToolBoxReadOutcome::Loaded) rows.rows_ = {}, rows.keyWords_ = {}, rows.text_ = {};
+    return rows;
 }
 
 namespace {

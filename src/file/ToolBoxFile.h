@@ -131,6 +131,12 @@ enum class RowLines { FoundWhenAsked, Kept };
 class ToolBoxRows {
 public:
     explicit ToolBoxRows(FileBytes bytes, RowLines lines = RowLines::FoundWhenAsked);
+    // The rows of a toolbox text read a piece at a time (FileLines of a text
+    // of `textBytes` bytes), with the outcome of its whole text, but without
+    // their Errors cells: each row's lines of cells 0 to 11 are kept as the
+    // text has them, and its Errors cell is empty. What the text holds
+    // besides them is never held.
+    static ToolBoxRows WithoutErrors(FileLines& lines, std::uint64_t textBytes);
 
     // The rows are meaningful only when Loaded.
     ToolBoxReadOutcome outcome() const { return outcome_; }
@@ -153,6 +159,7 @@ public:
     }
 
 private:
+    ToolBoxRows() = default;
     struct Row {
         std::size_t start, errors;  // where its first line and its Errors line begin
     };
@@ -169,7 +176,7 @@ private:
         std::uint8_t breaks = 0;
     };
     std::vector<Lines> lines_;  // empty unless kept
-    ToolBoxReadOutcome outcome_;
+    ToolBoxReadOutcome outcome_ = ToolBoxReadOutcome::Error;
 };
 
 // Reads the text of a toolbox file. Any byte sequence gives one of the three
