@@ -81,7 +81,7 @@ for rows in 100000 1000000; do
     "floor of sync: read, split, write safely|$box $lis|FILE|$floors sync $box $lis $files/floor-$rows.box $text"
     "zorozod sync -o OUT|$box $lis|FILE|$exe sync $box $lis -o $out"
     "zorozod check OUT|$out|OUT|$exe check $out"
-    "floor of diff: hold both, split, write|$box $out|FILE OUT|$floors pass --hold $diffBytes - $box $out"
+    "floor of diff: read, split, write|$box $out|FILE OUT|$floors pass $diffBytes - $box $out"
     "zorozod diff FILE OUT|$box $out|FILE OUT|$exe diff $box $out"
     "floor of export: read, split, write safely|$out|OUT|$floors pass $(stat -c %s "$csv") $files/floor-$rows.csv $out"
     "zorozod export OUT -o CSV|$out|OUT|$exe export $out -o $csv"
