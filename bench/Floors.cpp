@@ -22,9 +22,10 @@
 //     taken from the lines as they are found (as many for each byte read as
 //     the whole asks), to standard output (-) or, safely, over OUT as sync's
 //     floor does: what a command that reads those files and writes that much
-//     cannot do without. With --hold, each FILE is read whole first, into
-//     memory taken from the system (as the commands that hold a file read
-//     it), and its lines are found there.
+//     cannot do without. With --hold, each FILE is read whole first, as the
+//     commands that hold a file read it (ReadWholeFileBytes), and its lines
+//     are found there.
+#include "base/FileRead.h"
 #include "base/TextLines.h"
 
 #include <algorithm>
@@ -33,13 +34,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,48 +115,34 @@ bool EachLine(int fd, const std::size_t& keep, Line&& line) {
     return true;
 }
 
-// Files read whole, as the commands that hold a file read it: into memory
-// taken from the system, on a huge page's boundary as theirs, which the reads
-// fill; each is held until the last is done with.
+// Files read whole, as the commands that hold a file read them
+// (ReadWholeFileBytes); each is held until the last is done with.
 class Held {
 public:
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        for (const auto& [taken, size] : taken_) ::munmap(taken, size);
-    }
-    // Reads `fd` whole and tells `line(data, next)` where each of its lines
-    // ends, as EachLine tells them. False when the file cannot be read.
+    // Reads the file at `path` whole and tells `line(data, next)` where each
+    // of its lines ends, as EachLine tells them. False when it cannot be read.
     template <class Line>
-    bool eachLine(int fd, Line&& line);
+    bool eachLine(const char* path, Line&& line) {
+        try {
+            held_.push_back(zorozod::ReadWholeFileBytes(path));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", path, e.what());
+            return false;
+        }
+        zorozod::FileBytes& bytes = held_.back();
+        const std::size_t size = bytes.size();
+        bytes.reserve(size + 64);  // the block after the text's last is read too
+        std::memset(bytes.data() + size, 'x', 64);
+        std::size_t scanned = 0;
+        LineEnds ends;
+        const char* const data = bytes.data();
+        ends.scan(data, scanned, size, true, [&](std::size_t next) { line(data, next); });
+        return true;
+    }
 
 private:
-    std::vector<std::pair<void*, std::size_t>> taken_;
+    std::vector<zorozod::FileBytes> held_;
 };
-
-template <class Line>
-bool Held::eachLine(int fd, Line&& line) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    constexpr std::size_t kHuge = std::size_t{1} << 21;
-    const std::size_t room = (static_cast<std::size_t>(st.st_size) + 64 + kHuge - 1) & ~(kHuge - 1);
-    void* taken = ::mmap(nullptr, room + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (taken == MAP_FAILED) return false;
-    taken_.emplace_back(taken, room + kHuge);
-    const auto address = reinterpret_cast<std::uintptr_t>(taken);
-    char* const data = static_cast<char*>(taken) + (kHuge - address % kHuge) % kHuge;
-    std::size_t held = 0;
-    for (ssize_t n = 1; n > 0 && held + 64 < room; held += static_cast<std::size_t>(n)) {
-        n = ::read(fd, data + held, room - 64 - held);
-        if (n < 0) return false;
-    }
-    std::memset(data + held, 'x', 64);
-    std::size_t scanned = 0;
-    LineEnds ends;
-    ends.scan(data, scanned, held, true, [&](std::size_t next) { line(data, next); });
-    return true;
-}
 
 // Gathers output and writes it a chunk at a time.
 class Output {
@@ -313,7 +300,7 @@ int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::
     bool read = true;
     for (std::size_t f = 0; f < fds.size(); ++f) {
         keep = 0;
-        read = (hold ? held.eachLine(fds[f], line) : EachLine(fds[f], keep, line)) && read;
+        read = (hold ? held.eachLine(paths[f], line) : EachLine(fds[f], keep, line)) && read;
         struct stat st {};
         ::fstat(fds[f], &st);
         before += static_cast<std::uint64_t>(st.st_size);

@@ -753,6 +753,7 @@ std::optional<CsvImportRows> ReadCsvForImport(FilePieces& file, RowsValidation& 
     std::vector<char> bytes(2 * piece + 64);
     std::size_t held = 0, written = 0;
     CsvImportRows rows;
+    Checked checked{cells.data(), rows.rows_, check};  // its data moves with the cells' memory
     int r = 1;
     bool first = true;  // until the piece with the headings is read
     for (bool ended = false; !ended;) {
@@ -772,14 +773,14 @@ std::optional<CsvImportRows> ReadCsvForImport(FilePieces& file, RowsValidation& 
         Records records(text);
         if (first) {
             if (ReadHeadings(records)) return std::nullopt;
-            Checked{nullptr, rows.rows_, check}.reserve(LikelyRows(text, static_cast<std::size_t>(file.size())));
+            checked.reserve(LikelyRows(text, static_cast<std::size_t>(file.size())));
             first = false;
         }
         // Each cell and its line feed take no more room than it took with its separator.
         cells.resize(written);
         cells.reserve(written + lines + 64);
         InPlace out{cells.data(), written, cells.capacity(), bytes.data() + bytes.size()};
-        Checked checked{cells.data(), rows.rows_, check};
+        checked.data = cells.data();
         if (ReadAbsences(records, out, false, checked, r)) return std::nullopt;
         written = out.at;
         std::memmove(bytes.data(), bytes.data() + lines, held - lines);
