@@ -10,25 +10,42 @@
 //     line check writes, FILE:ROW: TEXT, where TEXT (the one line of
 //     TEXTFILE) stands for every row's faults (bench.sh gives it the text of
 //     check's first line, so that the output is about as long as check's).
-//   zorozod_bench_floors sync FILE REPORT OUT TEXTFILE
+//   zorozod_bench_floors sync [--parts] FILE REPORT OUT TEXTFILE
 //     reads FILE and the transaction code REPORT so, line by line, and
 //     writes each row of FILE with TEXT as its Errors (bench.sh gives it the
 //     Errors of the synchronised OUT's first row, so that the result is
 //     about as long as sync's) into a new file beside OUT, which is flushed
 //     to disk and renamed over OUT: a safe write of the result, without its
-//     journal.
-//   zorozod_bench_floors pass [--hold] BYTES OUT|- FILE...
+//     journal. With --parts it also does the least of sync's own parts,
+//     each as sync does it, on the same files: every row of FILE checked
+//     by the rules and its pairs counted (RowsValidation, as check does it)
+//     and the Errors found of each; every record line's 2-char code and
+//     crew type looked up in a table of FILE's by their number (the join
+//     of the merge); and a line of the log for each record line, written
+//     to standard output. It reads FILE first then, for the join needs
+//     FILE's codes before the report's.
+//   zorozod_bench_floors pass [--hold] [--csv] BYTES OUT|- FILE...
 //     reads each FILE and finds its line ends so, and writes BYTES bytes
 //     taken from the lines as they are found (as many for each byte read as
 //     the whole asks), to standard output (-) or, safely, over OUT as sync's
 //     floor does: what a command that reads those files and writes that much
 //     cannot do without. With --hold, each FILE is read whole first, as the
 //     commands that hold a file read it (ReadWholeFileBytes), and its lines
-//     are found there.
+//     are found there. With --csv, the files are CSV lists of absences, and
+//     it also does the least of import's own parts: the cells 0 to 11 of
+//     each record found by their commas, 64 bytes a step (a byte a step in
+//     a record with a quote among them), and checked by the rules and
+//     their pairs counted (RowsValidation, as check does it), and the
+//     Errors found of each row.
+#include "base/CodePage.h"
 #include "base/FileRead.h"
 #include "base/TextLines.h"
+#include "model/Rules.h"
+#include "model/Validation.h"
+#include "sync/TransactionReport.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -221,20 +238,89 @@ bool PutInPlace(Output& out, int fd, const std::string& outPath) {
     return out.flush() && ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(temporary.c_str(), outPath.c_str()) == 0;
 }
 
-int Sync(const char* path, const char* report, const std::string& outPath, const std::string& text) {
+// The number of a 2-char code and a crew type (its first letter), below
+// 2^17: the join of the merge looks the report's up in a table of FILE's.
+std::uint32_t PairNumber(std::string_view code, char crew) {
+    const auto byte = [&](std::size_t i) { return i < code.size() ? static_cast<unsigned char>(code[i]) : 0u; };
+    return (byte(0) << 8 | byte(1)) << 1 | static_cast<std::uint32_t>(crew == 'P');
+}
+
+// The line from `from` to `next` in `data`, without its break.
+std::string_view LineOf(const char* data, std::size_t from, std::size_t next) {
+    std::size_t end = next;
+    if (end > from && data[end - 1] == '\n') --end;
+    if (end > from && data[end - 1] == '\r') --end;
+    return {data + from, end - from};
+}
+
+// The Errors that `check` finds of each of its rows, as the text of each
+// is made; their bytes, in all.
+std::uint64_t ErrorsOfEveryRow(zorozod::RowsValidation& check) {
+    zorozod::RunErrorsText errors;
+    std::uint64_t bytes = 0;
+    for (std::size_t r = 1; r <= check.rowCount(); ++r) bytes += errors.of(check.errorsOf(r)).size();
+    return bytes;
+}
+
+// The least of sync's own parts (see --parts): the rules and pairs of
+// FILE's rows, the join, the log.
+class SyncParts {
+public:
+    SyncParts() : firstRow_(std::size_t{1} << 17, 0) {}
+
+    // Row rowCount() + 1 of FILE, by its 12 cells.
+    void row(const zorozod::RowCells& cells) {
+        check_.add(cells);
+        const std::uint32_t key = PairNumber(cells[2], cells[1].empty() ? ' ' : cells[1][0]);
+        if (firstRow_[key] == 0) firstRow_[key] = static_cast<std::uint32_t>(check_.rowCount());
+    }
+    // A line of the report: each record line's pair is looked up, and a
+    // line of the log written for it.
+    void reportLine(std::string_view line, Output& log) {
+        if (++lines_ <= 3 || line.empty() || line[0] == '#') return;
+        const std::string_view code = zorozod::FieldOf(line, zorozod::report::kTwoCharCode);
+        const auto crew = zorozod::CharAt(line, zorozod::report::kCrewMark);
+        std::uint32_t& first = firstRow_[PairNumber(code, crew ? *crew : ' ')];
+        const std::string_view said = first == 0 ? "Added Code " : "Synchronized Code ";
+        if (first == 0) first = ++added_ + static_cast<std::uint32_t>(check_.rowCount());
+        char* at = log.room(said.size() + code.size() + 1);
+        at = std::copy(said.begin(), said.end(), at);
+        at = std::copy(code.begin(), code.end(), at);
+        *at++ = '\n';
+        log.put(at);
+    }
+    // The Errors of every row, as the text of each is made; their bytes, in all.
+    std::uint64_t errorsOfEveryRow() { return ErrorsOfEveryRow(check_); }
+
+private:
+    zorozod::RowsValidation check_{nullptr};
+    std::vector<std::uint32_t> firstRow_;  // of each pair's number, the row that has it first
+    long lines_ = 0;
+    std::uint32_t added_ = 0;
+};
+
+int Sync(bool parts, const char* path, const char* report, const std::string& outPath, const std::string& text) {
     const int fd = Open(path), reportFd = Open(report);
     if (fd < 0 || reportFd < 0) return 2;
     const int outFd = OpenTemporary(outPath);
     if (outFd < 0) return 1;
     const std::string errors = text + "\r\n";
     Output out(outFd);
-    // The report's lines are only found.
+    SyncParts sync;
+    Output log(STDOUT_FILENO);
+    // The report's lines are only found, or with --parts, joined and logged
+    // (after FILE's rows are read).
     std::size_t reportKeep = 0;
     long reportLines = 0;
-    bool read = EachLine(reportFd, reportKeep, [&](const char*, std::size_t next) {
-        ++reportLines;
-        reportKeep = next;
-    });
+    const auto readReport = [&] {
+        return EachLine(reportFd, reportKeep, [&](const char* data, std::size_t next) {
+            ++reportLines;
+            if (parts) sync.reportLine(LineOf(data, reportKeep, next), log);
+            reportKeep = next;
+        });
+    };
+    bool read = parts || readReport();
+    std::array<std::size_t, kRowLines> starts{};  // of the row's lines, with --parts
     // FILE's rows are copied, cells 0 to 11, then their Errors.
     std::size_t keep = 0, errorsAt = 0;  // where the row being taken begins, and its Errors line
     long line = 0;
@@ -247,23 +333,161 @@ int Sync(const char* path, const char* report, const std::string& outPath, const
                         }
                         const long inRow = (line - kHeaderLines) % kRowLines;
                         if (inRow == kRowLines - 1) errorsAt = next;
+                        if (parts && inRow != 0) starts[static_cast<std::size_t>(inRow)] = next;
                         if (inRow != 0) return;
+                        if (parts) {
+                            zorozod::RowCells cells;
+                            starts[0] = keep;
+                            for (std::size_t c = 0; c < cells.size(); ++c)
+                                cells[c] = LineOf(data, starts[c], starts[c + 1]);
+                            sync.row(cells);
+                        }
                         char* at = out.room(errorsAt - keep + errors.size());
                         at = std::copy(data + keep, data + errorsAt, at);
                         out.put(std::copy(errors.begin(), errors.end(), at));
                         keep = next;
                     }) &&
            read;
+    std::uint64_t errorBytes = 0;
+    if (parts) {
+        read = readReport() && read;
+        errorBytes = sync.errorsOfEveryRow();
+    }
     ::close(fd);
     ::close(reportFd);
     const bool written = PutInPlace(out, outFd, outPath);
-    std::printf("%ld report lines\n", reportLines);
+    log.flush();
+    std::fprintf(stderr, "%ld report lines, %llu bytes of Errors found\n", reportLines,
+                 static_cast<unsigned long long>(errorBytes));
     return read && written ? 0 : 1;
 }
 
+// The commas, the quotes and the bytes beyond ASCII of the 64 bytes at
+// `p`, bit i for byte i.
+struct CsvBits {
+    std::uint64_t commas = 0, quotes = 0, high = 0;
+};
+CsvBits CsvBitsOf(const char* p) {
+    CsvBits bits;
+    const auto mask = [](auto hits) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(hits)); };
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits.commas |= mask(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))) << (16 * i);
+        bits.quotes |= mask(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote))) << (16 * i);
+        bits.high |= mask(_mm_movemask_epi8(bytes)) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        bits.commas |= mask(p[i] == ',') << i;
+        bits.quotes |= mask(p[i] == '"') << i;
+        bits.high |= mask(static_cast<unsigned char>(p[i]) >= 0x80) << i;
+    }
+#endif
+    return bits;
+}
+
+// Cells 0 to 11 of the record from `p` to `end`, a byte a step: a quoted
+// one without its quotes (a doubled quote left as it is).
+bool QuotedCells(const char* p, const char* end, zorozod::RowCells& cells) {
+    for (std::string_view& cell : cells) {
+        if (p < end && *p == '"') {
+            const char* const begin = ++p;
+            while (p < end && !(*p == '"' && (p + 1 == end || p[1] != '"'))) p += *p == '"' ? 2 : 1;
+            if (p >= end) return false;
+            cell = {begin, static_cast<std::size_t>(p - begin)};
+            ++p;
+        } else {
+            const char* const begin = p;
+            while (p < end && *p != ',') ++p;
+            cell = {begin, static_cast<std::size_t>(p - begin)};
+        }
+        if (p >= end || *p != ',') return false;
+        ++p;
+    }
+    return true;
+}
+
+// The least of import's own parts (see --csv): each record's cells 0 to
+// 11 found and checked, the Errors of every row found at the end.
+class CsvRows {
+public:
+    // The line from `from` to `next` (the 64 bytes after `next` may be
+    // read); false when it has no 12 cells before its last.
+    bool line(const char* data, std::size_t from, std::size_t next) {
+        if (++lines_ == 1) return true;  // the headings
+        zorozod::RowCells cells;
+        std::uint32_t high = 0;  // bit c for a cell c with a byte beyond ASCII
+        std::size_t c = 0, start = from;
+        bool quoted = false, spanHigh = false;  // the cell begun in a block before has such a byte there
+        for (std::size_t base = from; c < cells.size() && base < next && !quoted; base += 64) {
+            CsvBits bits = CsvBitsOf(data + base);
+            if (next - base < 64) bits.commas &= (std::uint64_t{1} << (next - base)) - 1;
+            for (; bits.commas != 0 && c < cells.size(); bits.commas &= bits.commas - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(bits.commas));
+                const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
+                if ((bits.quotes & below) != 0) {
+                    quoted = true;
+                    break;
+                }
+                const std::uint64_t after = start > base ? ~((std::uint64_t{1} << (start - base)) - 1) : ~0ull;
+                high |= static_cast<std::uint32_t>(spanHigh || (bits.high & below & after) != 0) << c;
+                spanHigh = false;
+                cells[c++] = {data + start, base + bit - start};
+                start = base + bit + 1;
+            }
+            quoted = quoted || (c < cells.size() && bits.quotes != 0);
+            if (start - base < 64)
+                spanHigh = spanHigh || (bits.high & ~((std::uint64_t{1} << (start - base)) - 1)) != 0;
+        }
+        if (quoted) {
+            if (!QuotedCells(data + from, data + next, cells)) return false;
+            high = (1u << cells.size()) - 1;  // looked at a byte at a time
+        }
+        if (!quoted && c < cells.size()) return false;
+        // Bytes beyond ASCII are UTF-8, of the Windows-1252 bytes of the cells.
+        if (high != 0) {
+            bytes_.resize(static_cast<std::size_t>(cells.back().data() + cells.back().size() - cells[0].data()));
+            char* to = bytes_.data();
+            for (; high != 0; high &= high - 1) {
+                std::string_view& cell = cells[static_cast<std::size_t>(std::countr_zero(high))];
+                char* const begin = to;
+                for (std::size_t i = 0; i < cell.size();) {
+                    const auto lead = static_cast<unsigned char>(cell[i]);
+                    if (lead < 0x80) {
+                        *to++ = cell[i++];
+                    } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < cell.size()) {
+                        // U+0080 to U+00FF, two bytes, as import reads them first.
+                        *to++ = static_cast<char>((lead & 0x1Fu) << 6 | (cell[i + 1] & 0x3Fu));
+                        i += 2;
+                    } else {
+                        const std::optional<char32_t> character = zorozod::ReadUtf8(cell, i);
+                        const std::optional<char> byte =
+                            character ? zorozod::ByteOfCharacter(*character) : std::nullopt;
+                        if (!byte) return false;
+                        *to++ = *byte;
+                    }
+                }
+                cell = {begin, static_cast<std::size_t>(to - begin)};
+            }
+        }
+        check_.add(cells);
+        return true;
+    }
+    // The Errors of every row, as the text of each is made; their bytes, in all.
+    std::uint64_t errorsOfEveryRow() { return ErrorsOfEveryRow(check_); }
+
+private:
+    zorozod::RowsValidation check_{nullptr};
+    std::string bytes_;  // the cells of a row as Windows-1252 bytes, where they are not as they stand
+    long lines_ = 0;
+};
+
 // Reads the files, finds their lines and writes `bytes` bytes taken from
 // them as they come: over `outPath` safely, or to standard output ("-").
-int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::vector<const char*>& paths) {
+// With `csv`, each line is a CSV record, read as CsvRows does.
+int Pass(bool hold, bool csv, std::uint64_t bytes, const std::string& outPath, const std::vector<const char*>& paths) {
     std::vector<int> fds;
     std::uint64_t total = 0;
     for (const char* path : paths) {
@@ -282,7 +506,10 @@ int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::
     // itself: bytes / total of them, as a fraction of 2^32 (no division a line).
     const auto share =
         total == 0 ? 0 : static_cast<std::uint64_t>((static_cast<unsigned __int128>(bytes) << 32) / total);
+    CsvRows rows;
+    bool plain = true;  // every record read
     const auto line = [&](const char* data, std::size_t next) {
+        if (csv && plain) plain = rows.line(data, keep, next);
         const auto owed =
             static_cast<std::uint64_t>((static_cast<unsigned __int128>(before + next) * share) >> 32) - written;
         const std::size_t length = next - keep;
@@ -311,6 +538,13 @@ int Pass(bool hold, std::uint64_t bytes, const std::string& outPath, const std::
         out.put(std::fill_n(at, bytes - written, 'x'));
     }
     const bool put = toFile ? PutInPlace(out, outFd, outPath) : out.flush();
+    if (csv) {
+        if (!plain) {
+            std::fprintf(stderr, "a record without 13 cells\n");
+            return 1;
+        }
+        std::fprintf(stderr, "%llu bytes of Errors found\n", static_cast<unsigned long long>(rows.errorsOfEveryRow()));
+    }
     return read && put ? 0 : 1;
 }
 
@@ -335,16 +569,23 @@ int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     std::string text;
     if (command == "check" && argc == 4) return ReadText(argv[3], text) ? Check(argv[2], text) : 2;
-    if (command == "sync" && argc == 6) return ReadText(argv[5], text) ? Sync(argv[2], argv[3], argv[4], text) : 2;
+    if (command == "sync" && (argc == 6 || (argc == 7 && std::string_view(argv[2]) == "--parts"))) {
+        const int at = argc - 4;
+        return ReadText(argv[at + 3], text) ? Sync(argc == 7, argv[at], argv[at + 1], argv[at + 2], text) : 2;
+    }
     if (command == "pass") {
-        const bool hold = argc > 2 && std::string_view(argv[2]) == "--hold";
-        const int at = hold ? 3 : 2;
+        int at = 2;
+        const bool hold = argc > at && std::string_view(argv[at]) == "--hold";
+        at += hold ? 1 : 0;
+        const bool csv = argc > at && std::string_view(argv[at]) == "--csv";
+        at += csv ? 1 : 0;
         std::uint64_t bytes = 0;
         if (argc >= at + 3 && std::from_chars(argv[at], argv[at] + std::strlen(argv[at]), bytes).ec == std::errc())
-            return Pass(hold, bytes, argv[at + 1], std::vector<const char*>(argv + at + 2, argv + argc));
+            return Pass(hold, csv, bytes, argv[at + 1], std::vector<const char*>(argv + at + 2, argv + argc));
     }
     std::fprintf(stderr,
-                 "usage: %s check FILE TEXTFILE | sync FILE REPORT OUT TEXTFILE | pass [--hold] BYTES OUT|- FILE...\n",
+                 "usage: %s check FILE TEXTFILE | sync [--parts] FILE REPORT OUT TEXTFILE | pass [--hold] [--csv] "
+                 "BYTES OUT|- FILE...\n",
                  argv[0]);
     return 64;
 }

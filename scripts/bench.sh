@@ -5,9 +5,11 @@
 # same file: `wc -l` and a plain C++ reader (read once, lines split with
 # memchr), and the floors of every command (zorozod_bench_floors: what it
 # must read, split and write, without the rules, the pairs and the plan);
-# then the editor's peak memory after Open, the changes of editing
-# at those sizes, and its first painted window against a bare Qt Widgets
-# window's.
+# for sync and import, the floors of their own parts too (the least of
+# the cells, the rules and pairs, the join and the log, each as the
+# commands do them); then the editor's peak memory after Open, the changes
+# of editing at those sizes, and its first painted window against a bare
+# Qt Widgets window's.
 # Each round runs every command once, in turn; a figure is the median of the
 # rounds (at least 5): CPU seconds (user + system) and peak resident memory
 # from the kernel's accounting of the finished command (wait4), wall seconds.
@@ -79,6 +81,7 @@ for rows in 100000 1000000; do
     "floor of report: hold, split, write|$box|FILE|$floors pass --hold $reportBytes - $box"
     "zorozod report|$box|FILE|$exe report $box"
     "floor of sync: read, split, write safely|$box $lis|FILE|$floors sync $box $lis $files/floor-$rows.box $text"
+    "floor of sync's parts: and rules, pairs, join, log|$box $lis|FILE|$floors sync --parts $box $lis $files/floor-$rows.box $text"
     "zorozod sync -o OUT|$box $lis|FILE|$exe sync $box $lis -o $out"
     "zorozod check OUT|$out|OUT|$exe check $out"
     "floor of diff: read, split, write|$box $out|FILE OUT|$floors pass $diffBytes - $box $out"
@@ -86,6 +89,7 @@ for rows in 100000 1000000; do
     "floor of export: read, split, write safely|$out|OUT|$floors pass $(stat -c %s "$csv") $files/floor-$rows.csv $out"
     "zorozod export OUT -o CSV|$out|OUT|$exe export $out -o $csv"
     "floor of import: read, split, write safely|$csv|OUT|$floors pass $(stat -c %s "$out") $files/floor-$rows.box $csv"
+    "floor of import's parts: and cells, rules, pairs|$csv|OUT|$floors pass --csv $(stat -c %s "$out") $files/floor-$rows.box $csv"
     "zorozod import CSV -o OUT2|$csv|OUT|$exe import $csv -o $back"
   )
   declare -A cpu=() wall=() peak=()
