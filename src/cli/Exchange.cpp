@@ -158,7 +158,7 @@ int Import(const std::string& path, const std::string& out) {
         } catch (const ZoroZodError& e) {
             return cannotOpen(e);
         }
-        check.reset();
+        // The rows counted so far are dropped, and counted again from the first.
         std::variant<CsvImportRows, CsvFault> read = ReadCsvForImport(std::move(text), check.emplace(nullptr));
         if (const CsvFault* fault = std::get_if<CsvFault>(&read)) {
             Say(Quoted(path) + ", line " + std::to_string(fault->line) + ": " + fault->what + "; nothing is written");
