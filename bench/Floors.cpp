@@ -454,20 +454,16 @@ public:
                 std::string_view& cell = cells[static_cast<std::size_t>(std::countr_zero(high))];
                 char* const begin = to;
                 for (std::size_t i = 0; i < cell.size();) {
-                    const auto lead = static_cast<unsigned char>(cell[i]);
-                    if (lead < 0x80) {
+                    if (static_cast<unsigned char>(cell[i]) < 0x80) {
                         *to++ = cell[i++];
-                    } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < cell.size()) {
-                        // U+0080 to U+00FF, two bytes, as import reads them first.
-                        *to++ = static_cast<char>((lead & 0x1Fu) << 6 | (cell[i + 1] & 0x3Fu));
-                        i += 2;
-                    } else {
-                        const std::optional<char32_t> character = zorozod::ReadUtf8(cell, i);
-                        const std::optional<char> byte =
-                            character ? zorozod::ByteOfCharacter(*character) : std::nullopt;
-                        if (!byte) return false;
-                        *to++ = *byte;
+                        continue;
                     }
+                    // As import reads them: bytes that are not UTF-8, or a
+                    // character without a byte, end the read.
+                    const std::optional<char32_t> character = zorozod::ReadUtf8Quickly(cell, i);
+                    const std::optional<char> byte = character ? zorozod::ByteOfCharacter(*character) : std::nullopt;
+                    if (!byte) return false;
+                    *to++ = *byte;
                 }
                 cell = {begin, static_cast<std::size_t>(to - begin)};
             }

@@ -91,6 +91,22 @@ TEST(CsvFile, EveryByteHasACharacterAndBack) {
     EXPECT_EQ(ByteOfCharacter(U'\u0080'), std::nullopt);  // 0x80 is the euro sign
 }
 
+TEST(CsvFile, TheQuickUtf8ReaderReadsWhatTheWholeOneReads) {
+    // Every pair of bytes, alone (the second cut short) and before a third,
+    // and from a place within a text: the same character, or none, and the
+    // same place after it.
+    for (int lead = 0; lead < 256; ++lead)
+        for (int next = 0; next < 256; ++next)
+            for (const std::string& text : {std::string{char(lead), char(next)},
+                                            std::string{'a', char(lead), char(next), '\x80'}, std::string{char(lead)}})
+                for (std::size_t from = 0; from < text.size(); ++from) {
+                    std::size_t quick = from, whole = from;
+                    ASSERT_EQ(ReadUtf8Quickly(text, quick), ReadUtf8(text, whole))
+                        << lead << " " << next << " at " << from;
+                    ASSERT_EQ(quick, whole) << lead << " " << next << " at " << from;
+                }
+}
+
 TEST(CsvFile, WhatIsMalformedOrCannotBeAToolboxIsRefusedWithItsLine) {
     const std::string row = "ANL,Pilot,AL,Leave,08:00,17:00,07:30,00:00,N,N,Y,Y,\r\n";
     const std::vector<std::tuple<const char*, std::string, std::size_t, std::string>> cases = {

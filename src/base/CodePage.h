@@ -31,5 +31,17 @@ char* PutCellAsUtf8(char* to, std::string_view cell);
 // when the bytes there are not UTF-8 (too long a form, a surrogate, a
 // sequence cut short), and `at` stays.
 std::optional<char32_t> ReadUtf8(std::string_view text, std::size_t& at);
+// ReadUtf8, with the two bytes of the characters U+0080 to U+00FF (those
+// of nearly every byte of a cell beyond ASCII) read here, without a call.
+inline std::optional<char32_t> ReadUtf8Quickly(std::string_view text, std::size_t& at) {
+    const auto lead = at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    if ((lead == 0xC2 || lead == 0xC3) && at + 1 < text.size() &&
+        (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+        const auto c = static_cast<char32_t>((lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu));
+        at += 2;
+        return c;
+    }
+    return ReadUtf8(text, at);
+}
 
 }  // namespace zorozod

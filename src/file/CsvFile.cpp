@@ -433,17 +433,7 @@ bool AppendCellBytes(const RawCell& raw, Out& out, std::size_t line, int row, in
             at += 2;
             continue;
         }
-        // The two bytes of the characters U+0080 to U+00FF are read here, as
-        // ReadUtf8 reads them; any other, there.
-        std::optional<char32_t> c;
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if ((lead == 0xC2 || lead == 0xC3) && at + 1 < text.size() &&
-            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
-            c = static_cast<char32_t>((lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu));
-            at += 2;
-        } else {
-            c = ReadUtf8(text, at);
-        }
+        const std::optional<char32_t> c = ReadUtf8Quickly(text, at);
         const std::optional<char> byte = !c || *c == 0              ? std::nullopt
                                          : *c >= 0xA0 && *c <= 0xFF ? std::optional<char>(static_cast<char>(*c))
                                                                     : ByteOfCharacter(*c);
