@@ -35,7 +35,15 @@ cmake --build "$build" --target zorozod zorozod_bench_files zorozod_bench_measur
   zorozod_bench_bare_window
 
 files=${ZOROZOD_BENCH_FILES:-/tmp/zorozod-bench-files}
-mkdir -p "$files"
+mkdir -m 755 -p "$files"
+# Everything the bench makes goes there, written by whoever runs it (root,
+# often): in a folder that another user owns or may write in, that user
+# could put a link in the place of a file to be written, and have it
+# written elsewhere. Such a folder is refused.
+if [ ! -O "$files" ] || [ -n "$(find "$files" -maxdepth 0 -perm /022)" ]; then
+  echo "bench.sh: $files must belong to you, and no one else may write in it" >&2
+  exit 77
+fi
 # What the programs keep of a user's (journals, unsaved work) goes beside the files, never to the user's home.
 export XDG_STATE_HOME="$files/state" XDG_CONFIG_HOME="$files/config"
 # And Qt's runtime folder too: without one, each Qt program makes its own in
